@@ -1,0 +1,79 @@
+// Sound effects and one looping music channel. The backend is chosen at start-up: SDL_mixer on
+// the desktop, a recording backend for tests and headless runs. A missing sound file logs once
+// and plays nothing.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class AudioBackend {
+public:
+    virtual ~AudioBackend() = default;
+    // Returns an effect id (0 when nothing plays). pitch 1 = normal, pan -1..1, gain 0..1.
+    virtual unsigned playEffect(const std::string& resolvedPath, bool loop, float pitch, float pan, float gain) = 0;
+    virtual void stopEffect(unsigned id) = 0;
+    virtual void stopAllEffects() = 0;
+    virtual void playMusic(const std::string& resolvedPath, bool loop) = 0;
+    // Stops the music; the decoded data is kept for the next play unless releaseData.
+    virtual void stopMusic(bool releaseData) = 0;
+    virtual bool isMusicPlaying() const = 0;
+    virtual void pauseAll() = 0;
+    virtual void resumeAll() = 0;
+};
+
+class Audio {
+public:
+    static Audio& instance();
+    // Takes ownership; null installs the recording backend.
+    void setBackend(std::unique_ptr<AudioBackend> backend);
+    AudioBackend& backend();
+    void setMuted(bool muted) { muted_ = muted; }
+    bool isMuted() const { return muted_; }
+
+    // Files resolve through the search paths (e.g. "sound/fire_1.mp3").
+    unsigned playEffect(const std::string& file, bool loop = false, float pitch = 1.f, float pan = 0.f,
+                        float gain = 1.f);
+    void stopEffect(unsigned id);
+    void stopAllEffects();
+    void playBackgroundMusic(const std::string& file, bool loop = true);
+    void stopBackgroundMusic(bool releaseData = false);
+    bool isBackgroundMusicPlaying() const;
+    void pauseAll();
+    void resumeAll();
+
+private:
+    std::unique_ptr<AudioBackend> backend_;
+    std::vector<std::string> missingLogged_;
+    bool muted_ = false;
+};
+
+// Records what was asked of it, plays nothing. Music "plays" until stopped.
+class RecordingAudio : public AudioBackend {
+public:
+    struct Event {
+        enum Kind { EFFECT, STOP_EFFECT, STOP_ALL, MUSIC, STOP_MUSIC, PAUSE, RESUME } kind;
+        std::string file;
+        bool loop;
+        float pitch, pan, gain;
+    };
+    unsigned playEffect(const std::string& resolvedPath, bool loop, float pitch, float pan, float gain) override;
+    void stopEffect(unsigned id) override;
+    void stopAllEffects() override;
+    void playMusic(const std::string& resolvedPath, bool loop) override;
+    void stopMusic(bool releaseData) override;
+    bool isMusicPlaying() const override { return musicPlaying_; }
+    void pauseAll() override;
+    void resumeAll() override;
+    const std::vector<Event>& events() const { return events_; }
+    void clear() { events_.clear(); }
+
+private:
+    std::vector<Event> events_;
+    bool musicPlaying_ = false;
+    unsigned nextId_ = 1;
+};
+
+} // namespace engine

@@ -1,0 +1,145 @@
+// The app: the one running scene, the frame loop, the design resolution, the platform.
+//
+// Frame order (one call of App::frame): host call-backs queued for the main thread, then
+// actions and their call-backs, then scheduled updates and timers, then drawing, then the
+// autorelease pool drains. While the animation loop is stopped (background) frame() does
+// nothing but run the main-thread queue.
+#pragma once
+
+#include "engine/core/Action.h"
+#include "engine/core/Node.h"
+#include "engine/core/Scheduler.h"
+#include "engine/core/Touch.h"
+#include "engine/core/Types.h"
+
+#include <ctime>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace engine {
+
+class Renderer;
+class Platform;
+class Transition;
+
+enum class ResolutionPolicy { FIXED_HEIGHT, FIXED_WIDTH, SHOW_ALL, EXACT_FIT };
+
+// The rendering-context attributes a game asks for before the view is made.
+struct ContextAttributes {
+    int red = 8, green = 8, blue = 8, alpha = 8, depth = 24, stencil = 8, multisampleSamples = 0;
+};
+
+// What the platform draws into: a window on the desktop, nothing headless.
+class View : public Ref {
+public:
+    static View* createWithRect(const std::string& name, const Rect& frame, float zoom = 1.f);
+    const std::string& getName() const { return name_; }
+    // Frame size in pixels (drawable size on high-DPI screens).
+    const Size& getFrameSize() const { return frameSize_; }
+    void setFrameSize(const Size& size);
+    float getZoom() const { return zoom_; }
+
+private:
+    View() = default;
+    std::string name_;
+    Size frameSize_;
+    float zoom_ = 1.f;
+};
+
+class App {
+public:
+    static App& instance();
+
+    // --- platform and view ---
+    // The platform supplies the renderer, sound and window; set before the first frame.
+    // Without one the app runs headless.
+    void setPlatform(Platform* platform) { platform_ = platform; }
+    Platform* getPlatform() const { return platform_; }
+    View* getView() const { return view_.get(); }
+    void setView(View* view);
+    static void setContextAttributes(const ContextAttributes& attrs);
+    static const ContextAttributes& getContextAttributes();
+
+    // --- resolution ---
+    // FIXED_HEIGHT: the whole design height is visible; visible width = ceil(frame width /
+    // (frame height / design height)).
+    void setDesignResolutionSize(float width, float height, ResolutionPolicy policy);
+    Size getVisibleSize() const { return visibleSize_; }
+    Vec2 getVisibleOrigin() const { return {0.f, 0.f}; }
+    Size getWinSize() const { return visibleSize_; }
+    Size getDesignResolutionSize() const { return designSize_; }
+    float getScaleFactor() const { return scale_; }
+    // Call when the frame (window) size changes; re-applies the policy.
+    void frameSizeChanged(const Size& frameSize);
+    // Frame pixels -> design points (y flipped: frame origin top-left, points bottom-left).
+    Vec2 frameToPoints(const Vec2& framePixel) const;
+
+    // --- scenes ---
+    void runWithScene(Scene* scene);
+    // Replaces the running scene; a Transition is itself a Scene wrapping the incoming one.
+    void replaceScene(Scene* scene);
+    Scene* getRunningScene() const { return running_.get(); }
+    // True while a transition is running (input is off then).
+    bool isInTransition() const;
+
+    // --- loop ---
+    void setAnimationInterval(double seconds) { interval_ = seconds; }
+    double getAnimationInterval() const { return interval_; }
+    void stopAnimation() { animating_ = false; }
+    void startAnimation() { animating_ = true; }
+    bool isAnimating() const { return animating_; }
+    // One frame of dt = the animation interval (exactly, headless and on the desktop alike).
+    void frame();
+    unsigned long getTotalFrames() const { return totalFrames_; }
+    // Draws the running scene with the platform's renderer (frame() calls it).
+    void drawScene();
+
+    // --- services ---
+    Scheduler& getScheduler() { return scheduler_; }
+    ActionManager& getActionManager() { return actions_; }
+    TouchDispatcher& getTouchDispatcher() { return touches_; }
+
+    // --- time for reseeding ---
+    // The game's "current time in seconds" comes from here. Default: the wall clock. Tests and
+    // seeded headless runs inject their own.
+    std::time_t now() const { return clock_ ? clock_() : std::time(nullptr); }
+    void setClock(std::function<std::time_t()> clock) { clock_ = std::move(clock); }
+
+    // Ends everything: running scene, timers, actions, listeners, caches (used between tests
+    // and at exit).
+    void reset();
+
+private:
+    App() = default;
+    void setNextScene();
+    Platform* platform_ = nullptr;
+    RefPtr<View> view_;
+    Size designSize_{960, 640};
+    Size visibleSize_{960, 640};
+    float scale_ = 1.f;
+    ResolutionPolicy policy_ = ResolutionPolicy::FIXED_HEIGHT;
+    RefPtr<Scene> running_;
+    RefPtr<Scene> next_;
+    double interval_ = 1.0 / 30.0;
+    bool animating_ = true;
+    unsigned long totalFrames_ = 0;
+    Scheduler scheduler_;
+    ActionManager actions_;
+    TouchDispatcher touches_;
+    std::function<std::time_t()> clock_;
+};
+
+// The game's application object derives from this.
+class Application {
+public:
+    virtual ~Application() = default;
+    // Before the view is made.
+    virtual void initContextAttributes() {}
+    // Once the engine is ready; returns success.
+    virtual bool applicationDidFinishLaunching() = 0;
+    virtual void applicationDidEnterBackground() {}
+    virtual void applicationWillEnterForeground() {}
+};
+
+} // namespace engine

@@ -1,0 +1,55 @@
+// Ordered search paths for content files, and the writable data folder.
+//
+// Search paths are relative to the resource root (or absolute). The resource root is, in order:
+// the VORLASKADE_RES setting (environment) when set, a folder given by setResourceRoot(), the
+// compile-time data directory, or the executable's own folder.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class FileUtils {
+public:
+    static FileUtils& instance();
+    // Resolves the resource root as described above (without a setResourceRoot folder).
+    FileUtils();
+
+    // An empty `dir` goes back to the automatic choice. VORLASKADE_RES still wins when set.
+    void setResourceRoot(const std::string& dir);
+    const std::string& getResourceRoot() const { return root_; }
+    void addSearchPath(const std::string& path);
+    void setSearchPaths(const std::vector<std::string>& paths);
+    const std::vector<std::string>& getSearchPaths() const { return paths_; }
+
+    // The full path of the first search path that has `file`; "" when none has it. Absolute
+    // names are returned when they exist. With no search paths the root itself is searched.
+    // Relative names with a ".." component are refused (logged, ""), so content lookups cannot
+    // leave the resource tree.
+    std::string fullPathForFilename(const std::string& file) const;
+    bool isFileExist(const std::string& file) const;
+    // Whole file, through the search paths; nullopt when missing or unreadable.
+    std::optional<std::string> getContents(const std::string& file) const;
+
+    // Where saved state lives; created on first use.
+    void setWritablePath(const std::string& dir);
+    const std::string& getWritablePath() const { return writable_; }
+
+    // Every name looked up that did not resolve (for the missing-content checks).
+    const std::vector<std::string>& missingLookups() const { return missing_; }
+    void clearMissingLookups() { missing_.clear(); }
+
+    // Absolute folder of the running executable ("" if unknown).
+    static std::string executableDir();
+
+private:
+    std::string root_;
+    std::vector<std::string> paths_;
+    std::string chosenRoot_; // from setResourceRoot
+    std::string writable_;
+    mutable std::vector<std::string> missing_;
+};
+
+} // namespace engine

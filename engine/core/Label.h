@@ -1,0 +1,68 @@
+// TrueType text labels with colour, outline and shadow.
+//
+// The label renders its text to a texture with the font engine (also headless, so the content
+// size is the real rendered size). The texture is re-made only when the text or the style
+// changes; renderCount() tells how often that happened. A missing font logs once and the label
+// gets a zero size and draws nothing.
+#pragma once
+
+#include "engine/core/Node.h"
+#include "engine/core/Texture.h"
+
+#include <string>
+
+namespace engine {
+
+enum class TextHAlignment { LEFT, CENTER, RIGHT };
+
+class Label : public Node {
+public:
+    // `fontFile` resolves through the search paths (e.g. "font/font.ttf"); size in points.
+    static Label* createWithTTF(const std::string& text, const std::string& fontFile, float fontSize);
+    ~Label() override;
+
+    void setString(const std::string& text);
+    const std::string& getString() const { return text_; }
+    // Fill colour of the glyphs (the node colour still tints the whole label).
+    void setTextColor(const Color4B& color);
+    const Color4B& getTextColor() const { return textColor_; }
+    // Outline around the glyphs, `width` in points; width <= 0 disables.
+    void enableOutline(const Color4B& color, int width);
+    void disableOutline() { enableOutline(outlineColor_, 0); }
+    // Shadow below the text, offset in points (x right, y up).
+    void enableShadow(const Color4B& color = Color4B(0, 0, 0, 128), const Size& offset = Size(2, -2),
+                      int blurRadius = 0);
+    void setAlignment(TextHAlignment alignment);
+    TextHAlignment getAlignment() const { return alignment_; }
+    float getFontSize() const { return fontSize_; }
+    void setFontSize(float size);
+    const std::string& getFontFile() const { return fontFile_; }
+
+    // How many times the text texture was made (tests check it stays put without changes).
+    unsigned renderCount() const { return renderCount_; }
+    Texture* getTexture();
+    void draw(RenderContext& ctx, const Affine& nodeToWorld, uint8_t displayedOpacity) override;
+
+protected:
+    Label();
+    // Renders the texture now if text or style changed since the last time.
+    void updateTextureIfDirty();
+
+private:
+    std::string text_;
+    std::string fontFile_;
+    float fontSize_ = 12.f;
+    Color4B textColor_ = Color4B::WHITE;
+    Color4B outlineColor_ = Color4B::BLACK;
+    int outlineWidth_ = 0;
+    bool shadow_ = false;
+    Color4B shadowColor_;
+    Size shadowOffset_;
+    int shadowBlur_ = 0;
+    TextHAlignment alignment_ = TextHAlignment::CENTER;
+    bool dirty_ = true;
+    unsigned renderCount_ = 0;
+    RefPtr<Texture> texture_;
+};
+
+} // namespace engine

@@ -1,0 +1,236 @@
+// The scene-graph node: transform, children, actions, scheduled updates.
+//
+// Coordinates: points, origin bottom-left, y up. Rotation in degrees, positive clockwise on
+// screen. A node's children are placed in its local space, whose origin is the bottom-left corner
+// of the node's content box; the node's own position is where its anchor point sits in the
+// parent's space. Plain nodes, layers and scenes have anchor (0, 0); sprites (0.5, 0.5).
+//
+// Ownership: addChild retains the child; removeChild / removeFromParent release it. Removing a
+// child during a walk of the children is safe (the engine walks snapshots).
+#pragma once
+
+#include "engine/core/Ref.h"
+#include "engine/core/Types.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class Action;
+class Scene;
+class RenderContext;
+
+class Node : public Ref {
+public:
+    static Node* create();
+    ~Node() override;
+
+    // Two-step construction: the constructor sets defaults, init() runs the engine's node
+    // initialisation. Subclasses override init() and call the base.
+    virtual bool init();
+
+    // --- transform ---
+    void setPosition(const Vec2& p);
+    void setPosition(float x, float y) { setPosition(Vec2(x, y)); }
+    const Vec2& getPosition() const { return position_; }
+    float getPositionX() const { return position_.x; }
+    float getPositionY() const { return position_.y; }
+    void setPositionX(float x) { setPosition(x, position_.y); }
+    void setPositionY(float y) { setPosition(position_.x, y); }
+
+    void setAnchorPoint(const Vec2& anchor);
+    const Vec2& getAnchorPoint() const { return anchor_; }
+    // The anchor in points (anchor * content size).
+    Vec2 getAnchorPointInPoints() const;
+
+    virtual void setContentSize(const Size& size);
+    const Size& getContentSize() const { return contentSize_; }
+
+    void setScale(float s);
+    void setScale(float sx, float sy);
+    void setScaleX(float sx);
+    void setScaleY(float sy);
+    // The x scale; asserts nothing when x and y differ (the x scale is returned).
+    float getScale() const { return scaleX_; }
+    float getScaleX() const { return scaleX_; }
+    float getScaleY() const { return scaleY_; }
+
+    void setRotation(float degreesClockwise);
+    float getRotation() const { return rotation_; }
+
+    // --- appearance ---
+    void setVisible(bool visible) { visible_ = visible; }
+    bool isVisible() const { return visible_; }
+
+    // 0..255. Applies to this node only unless cascading is enabled, in which case children
+    // multiply by the parent's displayed opacity.
+    virtual void setOpacity(uint8_t opacity);
+    uint8_t getOpacity() const { return opacity_; }
+    // The opacity actually used for drawing (own opacity times cascaded parent opacity).
+    uint8_t getDisplayedOpacity() const;
+    void setCascadeOpacityEnabled(bool enabled) { cascadeOpacity_ = enabled; }
+    bool isCascadeOpacityEnabled() const { return cascadeOpacity_; }
+
+    // Tint multiplied into the texture colour.
+    virtual void setColor(const Color3B& color) { color_ = color; }
+    const Color3B& getColor() const { return color_; }
+    // "Opacity applied to the colour": premultiplied blending, the colour is scaled by opacity
+    // (the default for sprites). Off: straight alpha.
+    void setOpacityModifyRGB(bool enabled) { opacityModifyRGB_ = enabled; }
+    bool isOpacityModifyRGB() const { return opacityModifyRGB_; }
+
+    // --- identity ---
+    void setTag(int tag) { tag_ = tag; }
+    int getTag() const { return tag_; }
+    void setName(const std::string& name) { name_ = name; }
+    const std::string& getName() const { return name_; }
+    static constexpr int INVALID_TAG = -1;
+
+    // --- children ---
+    // Children draw in ascending local z-order; equal z keeps insertion order (stable).
+    void addChild(Node* child);
+    void addChild(Node* child, int localZOrder);
+    void addChild(Node* child, int localZOrder, int tag);
+    void addChild(Node* child, int localZOrder, const std::string& name);
+    void removeChild(Node* child, bool cleanup = true);
+    void removeChildByTag(int tag, bool cleanup = true);
+    void removeAllChildren();
+    // cleanup stops this node's actions and scheduled updates (and its descendants').
+    void removeFromParent();
+    void removeFromParentAndCleanup(bool cleanup);
+    Node* getChildByTag(int tag) const;
+    Node* getChildByName(const std::string& name) const;
+    // In z-order (after sortChildren), insertion order among equals.
+    const std::vector<Node*>& getChildren() const;
+    size_t getChildrenCount() const { return children_.size(); }
+    Node* getParent() const { return parent_; }
+    void setLocalZOrder(int z);
+    int getLocalZOrder() const { return localZOrder_; }
+    // Re-sorts children by z-order if any order changed (the engine calls it before drawing and
+    // touch dispatch).
+    void sortAllChildren();
+
+    // --- geometry ---
+    // The content box (0, 0, content size) transformed into the parent's space, axis-aligned.
+    Rect getBoundingBox() const;
+    // Local-to-parent and local-to-world (scene / screen points) transforms.
+    Affine getNodeToParentTransform() const;
+    Affine getNodeToWorldTransform() const;
+    Affine getWorldToNodeTransform() const;
+    Vec2 convertToWorldSpace(const Vec2& local) const;
+    Vec2 convertToNodeSpace(const Vec2& world) const;
+    // Like convertToWorldSpace, but the local point is relative to the anchor.
+    Vec2 convertToWorldSpaceAR(const Vec2& local) const;
+    Vec2 convertToNodeSpaceAR(const Vec2& world) const;
+
+    // --- actions (run by the app's action manager; only while the node is in the running
+    // scene; an action run on a node outside it starts when the node enters) ---
+    Action* runAction(Action* action);
+    void stopAllActions();
+    void stopAction(Action* action);
+    void stopActionByTag(int tag);
+    Action* getActionByTag(int tag) const;
+    size_t getNumberOfRunningActions() const;
+
+    // --- scheduled work (run by the scheduler while the node is running) ---
+    // Calls update(dt) every frame, after actions.
+    void scheduleUpdate();
+    void unscheduleUpdate();
+    bool isUpdateScheduled() const;
+    virtual void update(float dt);
+    // A named repeating call-back every `interval` seconds (0: every frame).
+    void schedule(std::function<void(float)> callback, float interval, const std::string& key);
+    void scheduleOnce(std::function<void(float)> callback, float delay, const std::string& key);
+    void unschedule(const std::string& key);
+    void unscheduleAllCallbacks();
+
+    // --- lifecycle ---
+    // Called when the node (or an ancestor) joins / leaves the running scene. Overrides call
+    // the base.
+    virtual void onEnter();
+    virtual void onEnterTransitionDidFinish();
+    virtual void onExitTransitionDidStart();
+    virtual void onExit();
+    bool isRunning() const { return running_; }
+    // Stops actions and scheduled work of this node and its descendants.
+    virtual void cleanup();
+    Scene* getScene() const;
+
+    // --- drawing (the engine calls visit on the running scene each frame) ---
+    virtual void visit(RenderContext& ctx, const Affine& parentToWorld, uint8_t parentOpacity);
+    // Emits this node's own geometry; nodes with nothing to draw do nothing.
+    virtual void draw(RenderContext& ctx, const Affine& nodeToWorld, uint8_t displayedOpacity);
+
+    // Opaque per-node data for game code that wants it.
+    void setUserData(void* data) { userData_ = data; }
+    void* getUserData() const { return userData_; }
+
+protected:
+    Node();
+    // Called after any transform change (position, scale, rotation, anchor, size).
+    void markTransformDirty() { transformDirty_ = true; }
+    Vec2 anchor_{0.f, 0.f};
+
+private:
+    void insertChild(Node* child, int z);
+    void detachChild(Node* child, bool cleanup);
+
+    Vec2 position_;
+    Size contentSize_;
+    float scaleX_ = 1.f, scaleY_ = 1.f;
+    float rotation_ = 0.f;
+    bool visible_ = true;
+    uint8_t opacity_ = 255;
+    bool cascadeOpacity_ = false;
+    bool opacityModifyRGB_ = false;
+    Color3B color_;
+    int tag_ = INVALID_TAG;
+    std::string name_;
+    int localZOrder_ = 0;
+    unsigned long orderOfArrival_ = 0;
+    bool childrenOrderDirty_ = false;
+    std::vector<Node*> children_;
+    Node* parent_ = nullptr;
+    bool running_ = false;
+    mutable bool transformDirty_ = true;
+    mutable Affine localTransform_;
+    void* userData_ = nullptr;
+};
+
+// A scene is the root of a running graph. Its content size is the visible size.
+class Scene : public Node {
+public:
+    static Scene* create();
+    bool init() override;
+};
+
+// A layer is a full-screen container node (content size = visible size, anchor (0, 0)).
+class Layer : public Node {
+public:
+    static Layer* create();
+    bool init() override;
+};
+
+// A layer filled with one colour (e.g. a dimming overlay).
+class LayerColor : public Layer {
+public:
+    static LayerColor* create(const Color4B& color);
+    static LayerColor* create(const Color4B& color, float width, float height);
+    bool initWithColor(const Color4B& color, float width, float height);
+    void draw(RenderContext& ctx, const Affine& nodeToWorld, uint8_t displayedOpacity) override;
+};
+
+// Helper for the usual create() pattern of subclasses: new, init, autorelease.
+template <class T, class... Args> T* createAutoreleased(Args&&... args) {
+    T* obj = new T(std::forward<Args>(args)...);
+    if (!obj->init()) {
+        delete obj;
+        return nullptr;
+    }
+    obj->autorelease();
+    return obj;
+}
+
+} // namespace engine

@@ -1,0 +1,74 @@
+// Textures: decoded images held in memory with their size, shared through the texture cache.
+//
+// The pixels are kept (RGBA8, premultiplied alpha) so any renderer backend can upload them on
+// first use; the headless backend never uploads but sizes are real. A file that cannot be found
+// or decoded gives a visible placeholder (magenta/black checks, 32 x 32) and one log line naming
+// the file.
+#pragma once
+
+#include "engine/core/Ref.h"
+#include "engine/core/Types.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace engine {
+
+class Texture : public Ref {
+public:
+    // Takes RGBA8 pixels with premultiplied alpha, row 0 at the top.
+    static Texture* createWithPixels(int width, int height, std::vector<uint8_t> rgbaPremultiplied,
+                                     const std::string& debugName);
+    int getPixelsWide() const { return width_; }
+    int getPixelsHigh() const { return height_; }
+    Size getContentSize() const { return Size(float(width_), float(height_)); }
+    const std::vector<uint8_t>& pixels() const { return pixels_; }
+    const std::string& debugName() const { return name_; }
+    bool isPlaceholder() const { return placeholder_; }
+    // Alpha (0..255) at a pixel (row 0 at the top); 0 outside. Used for alpha-threshold checks.
+    uint8_t alphaAt(int x, int y) const;
+
+    // Backend slot: the renderer stores its GPU handle here. `version` changes whenever the
+    // pixels change so the backend knows to re-upload.
+    unsigned backendHandle = 0;
+    unsigned backendVersion = 0;
+    unsigned version() const { return version_; }
+    void replacePixels(int width, int height, std::vector<uint8_t> rgbaPremultiplied);
+
+private:
+    friend class TextureCache;
+    Texture() = default;
+    int width_ = 0, height_ = 0;
+    std::vector<uint8_t> pixels_;
+    std::string name_;
+    bool placeholder_ = false;
+    unsigned version_ = 1;
+};
+
+class TextureCache {
+public:
+    static TextureCache& instance();
+    // Resolves `file` through the search paths; cached by resolved path. Never null: a missing or
+    // undecodable file gives the placeholder texture (logged once per name).
+    Texture* addImage(const std::string& file);
+    // Null when the file does not resolve (no log, no placeholder).
+    Texture* getTextureForKey(const std::string& file) const;
+    Texture* placeholder();
+    void removeAll();
+    // Names asked for that did not resolve, in the order first asked (for tests and checks).
+    const std::vector<std::string>& missingFiles() const { return missing_; }
+
+    // Hook for backends that release GPU memory when a texture dies.
+    std::function<void(Texture*)>* onTextureDestroyed = nullptr;
+
+private:
+    std::unordered_map<std::string, RefPtr<Texture>> byPath_;
+    std::vector<std::string> missing_;
+    RefPtr<Texture> placeholder_;
+};
+
+} // namespace engine

@@ -1,0 +1,71 @@
+// The drawing interface nodes draw through. Backends: gl/ (SDL2 + GLES2, batched) and
+// headless/ (counts, draws nothing). Positions are world (design) points, origin bottom-left;
+// the backend maps them to the frame.
+#pragma once
+
+#include "engine/core/Types.h"
+
+#include <cstdint>
+#include <string>
+
+namespace engine {
+
+class Texture;
+
+struct QuadVertex {
+    Vec2 pos;        // world points
+    float u = 0, v = 0; // texture coordinates, 0..1, v = 0 at the top row of the image
+    Color4B color;   // premultiplied when the blend mode is PREMULTIPLIED
+};
+
+// Corner order: bottom-left, bottom-right, top-left, top-right.
+struct Quad {
+    QuadVertex bl, br, tl, tr;
+};
+
+enum class BlendMode : uint8_t {
+    PREMULTIPLIED, // src = ONE, dst = ONE_MINUS_SRC_ALPHA (textures are premultiplied)
+    STRAIGHT,      // src = SRC_ALPHA, dst = ONE_MINUS_SRC_ALPHA (opacity does not modify colour)
+    ADDITIVE,
+};
+
+struct RenderStats {
+    unsigned drawCalls = 0;
+    unsigned quads = 0;
+    unsigned textureUploads = 0;
+    unsigned stencilLayers = 0;
+};
+
+class RenderContext {
+public:
+    virtual ~RenderContext() = default;
+
+    // Frame size in pixels and the design-space size it shows.
+    virtual void beginFrame(const Size& framePixels, const Size& designPoints) = 0;
+    virtual void endFrame() = 0;
+
+    // A textured quad; texture null draws a solid quad in the vertex colour.
+    virtual void drawQuad(const Texture* texture, const Quad& quad, BlendMode blend) = 0;
+
+    // Clipping by stencil. Between beginStencilShape and endStencilShape the quads drawn mark the
+    // stencil (pixels whose alpha > alphaThreshold, or the whole quad at threshold >= 1); then the
+    // content draws only inside (or, inverted, outside) the marked region until popClip. Nests.
+    virtual void pushClip(bool inverted, float alphaThreshold) = 0;
+    virtual void endStencilShape() = 0;
+    virtual void popClip() = 0;
+
+    // Off-screen capture for transitions: draws between beginCapture/endCapture go to a
+    // frame-sized texture instead of the screen.
+    virtual void beginCapture() = 0;
+    virtual void endCapture() = 0;
+    // Draws the captured image where the clockwise sweep from twelve o'clock has not yet passed:
+    // `sweptFraction` 0 shows all of it, 1 none.
+    virtual void drawCaptureRadial(float sweptFraction) = 0;
+
+    // Reads the last finished frame into a PNG file. False (and a log line) on failure.
+    virtual bool saveScreenshot(const std::string& pngPath) = 0;
+
+    virtual RenderStats lastFrameStats() const = 0;
+};
+
+} // namespace engine

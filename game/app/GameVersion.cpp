@@ -1,0 +1,7 @@
+#include "game/app/GameVersion.h"
+
+namespace game {
+
+const char* gameVersion() { return VORLASKADE_VERSION; }
+
+} // namespace game
