@@ -33,7 +33,8 @@ public:
     void setMuted(bool muted) { muted_ = muted; }
     bool isMuted() const { return muted_; }
 
-    // Files resolve through the search paths (e.g. "sound/fire_1.mp3").
+    // Files resolve through the search paths (e.g. "sound/fire_1.mp3"). While muted nothing
+    // starts (0 is returned); stopping still reaches the backend.
     unsigned playEffect(const std::string& file, bool loop = false, float pitch = 1.f, float pan = 0.f,
                         float gain = 1.f);
     void stopEffect(unsigned id);
@@ -45,6 +46,9 @@ public:
     void resumeAll();
 
 private:
+    // The full path of `file`, or "" (logged once per name) when no search path has it.
+    std::string resolve(const std::string& file);
+
     std::unique_ptr<AudioBackend> backend_;
     std::vector<std::string> missingLogged_;
     bool muted_ = false;
@@ -58,6 +62,8 @@ public:
         std::string file;
         bool loop;
         float pitch, pan, gain;
+        unsigned id = 0;          // EFFECT: the id returned; STOP_EFFECT: the id stopped
+        bool releaseData = false; // STOP_MUSIC: whether the decoded music was released
     };
     unsigned playEffect(const std::string& resolvedPath, bool loop, float pitch, float pan, float gain) override;
     void stopEffect(unsigned id) override;

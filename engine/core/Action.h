@@ -353,6 +353,8 @@ public:
     Action* getActionByTag(int tag, const Node* target) const;
     size_t numberOfRunningActionsInTarget(const Node* target) const;
     size_t totalActions() const;
+    // Drops every action of every node (the app's reset).
+    void removeAllActions();
     // One step of every action of every running node, in the order they were added.
     void update(float dt);
 
@@ -363,6 +365,8 @@ private:
         bool started;
         bool removed;
     };
+    void markRemoved(Entry& entry);
+    void sweep();
     std::vector<Entry> entries_;
     bool updating_ = false;
 };

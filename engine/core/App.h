@@ -94,6 +94,11 @@ public:
     unsigned long getTotalFrames() const { return totalFrames_; }
     // Draws the running scene with the platform's renderer (frame() calls it).
     void drawScene();
+    // Called after a frame is drawn and before it is presented, with the frame's number (1 for
+    // the first frame): the moment to read its pixels.
+    void setFrameDrawnCallback(std::function<void(unsigned long frame, RenderContext& ctx)> callback) {
+        frameDrawn_ = std::move(callback);
+    }
 
     // --- services ---
     Scheduler& getScheduler() { return scheduler_; }
@@ -128,6 +133,7 @@ private:
     ActionManager actions_;
     TouchDispatcher touches_;
     std::function<std::time_t()> clock_;
+    std::function<void(unsigned long, RenderContext&)> frameDrawn_;
 };
 
 // The game's application object derives from this.

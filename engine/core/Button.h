@@ -56,6 +56,7 @@ private:
     Handler handler_;
     bool enabled_ = true;
     bool pressed_ = false;
+    bool tracking_ = false;    // a finger that began on the button is still down
     Sprite* normal_ = nullptr; // children
     Sprite* pressedSprite_ = nullptr;
     Sprite* disabled_ = nullptr;

@@ -29,6 +29,7 @@ public:
     // Relative names with a ".." component are refused (logged, ""), so content lookups cannot
     // leave the resource tree.
     std::string fullPathForFilename(const std::string& file) const;
+    // A probe: unlike fullPathForFilename it does not count as a missing lookup.
     bool isFileExist(const std::string& file) const;
     // Whole file, through the search paths; nullopt when missing or unreadable.
     std::optional<std::string> getContents(const std::string& file) const;
@@ -45,9 +46,11 @@ public:
     static std::string executableDir();
 
 private:
+    // The lookup itself; "" when not found (the caller decides whether that is recorded).
+    std::string resolve(const std::string& file) const;
+
     std::string root_;
     std::vector<std::string> paths_;
-    std::string chosenRoot_; // from setResourceRoot
     std::string writable_;
     mutable std::vector<std::string> missing_;
 };

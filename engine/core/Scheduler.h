@@ -33,6 +33,9 @@ public:
     void runMainThreadQueue();
     void update(float dt);
 
+    // Drops every update, timer and queued call (the app's reset).
+    void removeAll();
+
 private:
     struct Timer {
         std::function<void(float)> fn;
@@ -47,10 +50,12 @@ private:
         Node* node;
         bool removed;
     };
+    void sweep();
     std::vector<Update> updates_;
     std::vector<Timer> timers_;
     mutable std::mutex queueMutex_;
     std::vector<std::function<void()>> queue_;
+    bool updating_ = false;
 };
 
 } // namespace engine

@@ -31,10 +31,12 @@ public:
     void deleteValueForKey(const std::string& key);
 
     bool flush();
+    // Successful flushes since start-up.
     unsigned flushCount() const { return flushes_; }
 
     // Parsing and serialising, exposed for the fuzz target and tests. parse returns false on
-    // damaged input and leaves `out` empty.
+    // damaged input and leaves `out` empty. Map values are the entry's type letter ('b', 'i',
+    // 's') followed by its text, e.g. "i42"; a getter of another type returns its default.
     static bool parse(const std::string& text, std::map<std::string, std::string>& out);
     static std::string serialise(const std::map<std::string, std::string>& values);
 

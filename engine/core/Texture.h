@@ -23,6 +23,8 @@ public:
     // Takes RGBA8 pixels with premultiplied alpha, row 0 at the top.
     static Texture* createWithPixels(int width, int height, std::vector<uint8_t> rgbaPremultiplied,
                                      const std::string& debugName);
+    // Tells the cache's onTextureDestroyed hook (GPU memory) before the pixels go.
+    ~Texture() override;
     int getPixelsWide() const { return width_; }
     int getPixelsHigh() const { return height_; }
     Size getContentSize() const { return Size(float(width_), float(height_)); }

@@ -22,6 +22,9 @@ public:
 protected:
     bool initWithDuration(float duration, Scene* in);
     virtual void finish();
+    // Called with the progress when the transition starts (0), after each step and at the end
+    // (1); subclasses move or fade the scenes here, independent of drawing.
+    virtual void progressChanged(float progress) { (void)progress; }
     RefPtr<Scene> in_;
     RefPtr<Scene> out_;
     float duration_ = 0.f;
@@ -34,6 +37,9 @@ class TransitionMoveInL : public Transition {
 public:
     static TransitionMoveInL* create(float duration, Scene* scene);
     void visit(RenderContext& ctx, const Affine& parentToWorld, uint8_t parentOpacity) override;
+
+protected:
+    void progressChanged(float progress) override;
 };
 
 // A clockwise radial wipe from twelve o'clock reveals the new scene.

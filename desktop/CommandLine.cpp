@@ -1,0 +1,103 @@
+#include "desktop/CommandLine.h"
+
+#include <CLI/CLI.hpp>
+
+#include <cstdio>
+
+namespace desktop {
+
+namespace {
+
+// A whole number of at most `maxDigits` digits, all of `text`.
+bool parseNumber(const std::string& text, size_t maxDigits, unsigned long& out) {
+    if (text.empty() || text.size() > maxDigits || text.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    out = std::stoul(text);
+    return true;
+}
+
+bool parseSize(const std::string& text, int& width, int& height) {
+    size_t x = text.find('x');
+    unsigned long w = 0, h = 0;
+    if (x == std::string::npos || !parseNumber(text.substr(0, x), 5, w) || !parseNumber(text.substr(x + 1), 5, h))
+        return false;
+    width = int(w);
+    height = int(h);
+    return width >= 64 && height >= 64 && width <= 16384 && height <= 16384;
+}
+
+bool parseScreenshot(const std::string& text, ScreenshotRequest& out) {
+    size_t colon = text.find(':');
+    if (colon == std::string::npos || !parseNumber(text.substr(0, colon), 9, out.frame))
+        return false;
+    out.file = text.substr(colon + 1);
+    return out.file.size() > 4 && out.file.compare(out.file.size() - 4, 4, ".png") == 0;
+}
+
+} // namespace
+
+ParseResult parseCommandLine(int argc, char** argv, const char* version) {
+    ParseResult result;
+    Options& o = result.options;
+    CLI::App cli{"Vorlaskade: a top-down tank battle against five computer-driven tanks"};
+    cli.set_version_flag("--version", std::string("vorlaskade ") + version);
+
+    std::string size, mode;
+    std::vector<std::string> shots;
+    long seed = -1;
+    cli.add_flag("--fullscreen", o.fullscreen, "start in desktop fullscreen (F11 toggles)");
+    cli.add_option("--size", size, "window size in pixels, WxH (default 960x640)");
+    cli.add_option("--data-dir", o.dataDir, "folder for the saved state (default: VORLASKADE_DATA_DIR, else the user's data folder)");
+    cli.add_flag("--mute", o.mute, "no sound");
+    cli.add_flag("--headless", o.headless, "no window and no sound; every frame steps 1/30 s");
+    cli.add_option("--frames", o.frames, "stop after this many frames")->check(CLI::Range(1L, 100000000L));
+    cli.add_option("--seed", seed, "seed the game's random numbers and its clock (deterministic)")
+        ->check(CLI::Range(0L, 4294967295L));
+    cli.add_flag("--autoplay", o.autoplay, "the built-in pilot plays (drives, aims, fires, picks upgrades)");
+    cli.add_option("--mode", mode, "go straight into a match")->check(CLI::IsMember({"offline", "online"}));
+    cli.add_option("--screenshot", shots, "save frame FRAME as a PNG (FRAME:FILE.png, repeatable)");
+    cli.add_option("--record", o.recordFile, "record the seed and every touch to FILE");
+    cli.add_option("--replay", o.replayFile, "replay a recording from FILE");
+    cli.add_option("--summary-json", o.summaryJson, "write the end-of-run summary as JSON to FILE");
+
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::CallForHelp&) {
+        std::fputs(cli.help().c_str(), stdout);
+        result.exitStatus = 0;
+        return result;
+    } catch (const CLI::CallForVersion&) {
+        std::printf("vorlaskade %s\n", version);
+        result.exitStatus = 0;
+        return result;
+    } catch (const CLI::ParseError& e) {
+        std::fprintf(stderr, "vorlaskade: %s (see --help)\n", e.what());
+        result.exitStatus = 2;
+        return result;
+    }
+
+    auto fail = [&](const std::string& what) {
+        std::fprintf(stderr, "vorlaskade: %s (see --help)\n", what.c_str());
+        result.exitStatus = 2;
+        return result;
+    };
+    if (!size.empty() && !parseSize(size, o.width, o.height))
+        return fail("--size: expected WxH, e.g. 1280x720, got '" + size + "'");
+    for (const auto& s : shots) {
+        ScreenshotRequest r;
+        if (!parseScreenshot(s, r))
+            return fail("--screenshot: expected FRAME:FILE.png, got '" + s + "'");
+        o.screenshots.push_back(r);
+    }
+    if (seed >= 0)
+        o.seed = static_cast<unsigned>(seed);
+    if (mode == "offline")
+        o.mode = 1;
+    else if (mode == "online")
+        o.mode = 2;
+    if (!o.recordFile.empty() && !o.replayFile.empty())
+        return fail("--record and --replay cannot be used together");
+    return result;
+}
+
+} // namespace desktop

@@ -1,0 +1,346 @@
+#include "desktop/Runner.h"
+
+#include "desktop/Autopilot.h"
+#include "desktop/GameLink.h"
+#include "desktop/InputMapper.h"
+#include "desktop/SdlInput.h"
+#include "desktop/TouchFeed.h"
+#include "engine/audio/Audio.h"
+#include "engine/core/App.h"
+#include "engine/core/FileUtils.h"
+#include "engine/core/Log.h"
+#include "engine/core/Settings.h"
+#include "engine/render/RenderContext.h"
+#include "engine/testing/HeadlessDriver.h"
+#include "game/app/AppDelegate.h"
+#include "game/app/ApplicationHolder.h"
+#include "game/app/GameVersion.h"
+#include "game/app/NativeInit.h"
+#include "game/app/SceneFlow.h"
+
+#ifdef VORLASKADE_HAVE_GL
+#include "engine/audio/sdl/SdlMixerAudio.h"
+#include "engine/render/gl/SdlPlatform.h"
+#endif
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <thread>
+#include <vector>
+
+namespace desktop {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// A seeded run's clock: a fixed instant plus the game time, so reseeding replays exactly.
+constexpr std::time_t SEEDED_EPOCH = 1'700'000'000;
+constexpr unsigned long DEFAULT_HEADLESS_FRAMES = 9000;
+constexpr unsigned long CHECKPOINT_EVERY = 30;
+
+std::string resolveDataDir(const Options& o) {
+    if (!o.dataDir.empty())
+        return o.dataDir;
+    if (const char* env = std::getenv("VORLASKADE_DATA_DIR"); env && *env)
+        return env;
+    if (char* pref = SDL_GetPrefPath("", "vorlaskade")) {
+        std::string dir = pref;
+        SDL_free(pref);
+        return dir;
+    }
+    return ".";
+}
+
+struct FrameTimes {
+    std::vector<double> micros;
+    double median() const {
+        if (micros.empty())
+            return 0;
+        std::vector<double> v = micros;
+        std::nth_element(v.begin(), v.begin() + long(v.size() / 2), v.end());
+        return v[v.size() / 2];
+    }
+    double worst() const { return micros.empty() ? 0 : *std::max_element(micros.begin(), micros.end()); }
+};
+
+void writeSummary(const Options& o, unsigned long frames, const FrameTimes& times, const Autopilot& pilot) {
+    BattleNumbers n = currentBattleNumbers();
+    uint64_t hash = battleStateHash();
+    std::printf("summary: frames=%lu score=%d kills=%d coins=%d level=%d bots_destroyed=%d matches=%d "
+                "update_median_us=%.1f update_worst_us=%.1f hash=%016llx\n",
+                frames, n.score, n.kills, n.coins, n.level, pilot.botsDestroyedSeen(), pilot.matchesStarted(),
+                times.median(), times.worst(), static_cast<unsigned long long>(hash));
+    std::fflush(stdout);
+    if (o.summaryJson.empty())
+        return;
+    std::ofstream json(o.summaryJson, std::ios::trunc);
+    char buf[2048];
+    std::snprintf(buf, sizeof buf,
+                  "{\n  \"version\": \"%s\",\n  \"seed\": %s,\n  \"frames\": %lu,\n  \"score\": %d,\n"
+                  "  \"kills\": %d,\n  \"coins\": %d,\n  \"level\": %d,\n  \"bots_destroyed\": %d,\n"
+                  "  \"matches\": %d,\n  \"update_median_us\": %.1f,\n  \"update_worst_us\": %.1f,\n"
+                  "  \"hero\": {\"life\": %.2f, \"max_life\": %.2f, \"experience\": %d, \"attack\": %.2f, "
+                  "\"defense\": %.2f, \"move_speed\": %.2f, \"bullets_per_shot\": %d, \"fire_interval\": %d, "
+                  "\"defeated\": %s},\n  \"state_hash\": \"%016llx\"\n}\n",
+                  game::gameVersion(), o.seed ? std::to_string(*o.seed).c_str() : "null", frames, n.score,
+                  n.kills, n.coins, n.level, pilot.botsDestroyedSeen(), pilot.matchesStarted(), times.median(),
+                  times.worst(), double(n.life), double(n.maxLife), n.experience, double(n.attack),
+                  double(n.defense), double(n.moveSpeed), n.bulletsPerShot, n.fireInterval,
+                  n.heroDefeated ? "true" : "false", static_cast<unsigned long long>(hash));
+    json << buf;
+}
+
+class Shell {
+public:
+    explicit Shell(const Options& o) : o_(o), input_(mapper_) {}
+    int run();
+
+private:
+    bool setUp();
+    bool openPlatform();
+    void installAudio();
+    bool loadReplay();
+    void feedInput(unsigned long frame);
+    void afterFrame(unsigned long frame);
+    void saveScreenshots(unsigned long frame, engine::RenderContext& ctx) const;
+    void pace(Clock::time_point frameStart) const;
+    bool finish();
+
+    const Options& o_;
+    InputMapper mapper_;
+    SdlInput input_;
+    TouchFeed feed_;
+    Autopilot pilot_;
+    std::unique_ptr<engine::Platform> platform_;
+#ifdef VORLASKADE_HAVE_GL
+    engine::SdlPlatform* window_ = nullptr;
+#endif
+    std::optional<Recording> replay_;
+    size_t replayNext_ = 0;
+    size_t checkpointNext_ = 0;
+    bool replayDiverged_ = false;
+    Recording record_;
+    unsigned seed_ = 0;
+    int mode_ = 0;
+    FrameTimes times_;
+    AppDelegate* app_ = nullptr;
+};
+
+bool Shell::loadReplay() {
+    if (o_.replayFile.empty())
+        return true;
+    std::string error;
+    replay_ = loadRecording(o_.replayFile, game::gameVersion(), error);
+    if (!replay_) {
+        std::fprintf(stderr, "vorlaskade: cannot replay %s: %s\n", o_.replayFile.c_str(), error.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool Shell::openPlatform() {
+    bool wantPixels = !o_.headless || !o_.screenshots.empty();
+#ifdef VORLASKADE_HAVE_GL
+    if (wantPixels) {
+        if (o_.headless)
+            setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        engine::SdlPlatform::Options po;
+        po.width = o_.width;
+        po.height = o_.height;
+        po.fullscreen = o_.fullscreen;
+        po.hidden = o_.headless;
+        auto window = engine::SdlPlatform::create(po);
+        if (window) {
+            window_ = window.get();
+            window_->onBackground = [this] { app_->applicationDidEnterBackground(); };
+            window_->onForeground = [this] { app_->applicationWillEnterForeground(); };
+            window_->onRawEvent = [this](const void* e) {
+                ShellActions actions;
+                actions.toggleFullscreen = [this] { window_->toggleFullscreen(); };
+                actions.windowToPoints = [this](int x, int y) { return window_->windowToPoints(x, y); };
+                return input_.handle(*static_cast<const SDL_Event*>(e), actions);
+            };
+            window_->touchSink = [this](engine::TouchPhase phase, int id, engine::Vec2 p) {
+                if (!replay_) // a replay plays only the recorded fingers
+                    feed_.deliver(phase, id, p);
+            };
+            platform_ = std::move(window);
+            return true;
+        }
+        if (!o_.headless) {
+            std::fprintf(stderr, "vorlaskade: cannot open a window (no display?); try --headless\n");
+            return false;
+        }
+        std::fprintf(stderr, "vorlaskade: no GL context for screenshots, running without pixels\n");
+    }
+#else
+    if (!o_.headless) {
+        std::fprintf(stderr, "vorlaskade: built without the window backend; use --headless\n");
+        return false;
+    }
+#endif
+    auto headless = std::make_unique<engine::HeadlessPlatform>(engine::Size(float(o_.width), float(o_.height)));
+    headless->setDrawsFrames(false);
+    platform_ = std::move(headless);
+    return true;
+}
+
+void Shell::installAudio() {
+    auto& audio = engine::Audio::instance();
+    audio.setMuted(o_.mute || o_.headless);
+#ifdef VORLASKADE_HAVE_GL
+    if (!o_.headless && !o_.mute) {
+        audio.setBackend(engine::SdlMixerAudio::create());
+        return;
+    }
+#endif
+    audio.setBackend(nullptr);
+}
+
+bool Shell::setUp() {
+    if (!loadReplay())
+        return false;
+    std::string dataDir = resolveDataDir(o_);
+    engine::FileUtils::instance().setWritablePath(dataDir);
+    engine::Settings::instance().open(dataDir + "/settings.xml");
+
+    seed_ = replay_ ? replay_->seed : o_.seed.value_or(unsigned(std::time(nullptr)));
+    mode_ = replay_ ? replay_->mode : o_.mode;
+    if (o_.autoplay && mode_ == 0)
+        mode_ = 1;
+    bool seeded = replay_ || o_.seed;
+    if (seeded) {
+        engine::App::instance().setClock([] {
+            return SEEDED_EPOCH + std::time_t(engine::App::instance().getTotalFrames() / 30);
+        });
+    }
+    std::srand(seed_);
+
+    app_ = nativeInitialise();
+    app_->initContextAttributes();
+    if (!openPlatform())
+        return false;
+    auto& app = engine::App::instance();
+    app.setPlatform(platform_.get());
+    engine::Size frame = platform_->frameSize();
+    app.setView(engine::View::createWithRect("Vorlaskade", engine::Rect(0, 0, frame.width, frame.height), 1.f));
+    installAudio();
+    if (!app_->applicationDidFinishLaunching()) {
+        std::fprintf(stderr, "vorlaskade: launch failed\n");
+        return false;
+    }
+    if (!o_.screenshots.empty())
+        app.setFrameDrawnCallback([this](unsigned long f, engine::RenderContext& ctx) { saveScreenshots(f, ctx); });
+    if (mode_ != 0)
+        startBattle(mode_);
+    feed_.setRecording(!o_.recordFile.empty());
+    record_.gameVersion = game::gameVersion();
+    record_.seed = seed_;
+    record_.mode = mode_;
+    return true;
+}
+
+void Shell::feedInput(unsigned long frame) {
+    if (replay_) {
+        const auto& events = replay_->events;
+        while (replayNext_ < events.size() && events[replayNext_].frame <= frame) {
+            const TouchEvent& e = events[replayNext_++];
+            feed_.deliver(e.phase, e.id, engine::Vec2(e.x, e.y));
+        }
+        return;
+    }
+    if (o_.autoplay)
+        pilot_.think(mapper_, feed_);
+    mapper_.update(currentStickLayout(), feed_);
+}
+
+void Shell::saveScreenshots(unsigned long frame, engine::RenderContext& ctx) const {
+    for (const auto& shot : o_.screenshots) {
+        if (shot.frame == frame && !ctx.saveScreenshot(shot.file))
+            std::fprintf(stderr, "vorlaskade: could not save the screenshot %s\n", shot.file.c_str());
+    }
+}
+
+void Shell::afterFrame(unsigned long frame) {
+    if (!o_.recordFile.empty() && frame % CHECKPOINT_EVERY == 0)
+        record_.checkpoints.emplace_back(frame, battleStateHash());
+    if (replay_ && !replayDiverged_) {
+        const auto& cps = replay_->checkpoints;
+        while (checkpointNext_ < cps.size() && cps[checkpointNext_].first < frame)
+            ++checkpointNext_;
+        if (checkpointNext_ < cps.size() && cps[checkpointNext_].first == frame &&
+            cps[checkpointNext_].second != battleStateHash()) {
+            replayDiverged_ = true;
+            std::fprintf(stderr, "vorlaskade: replay diverged from the recording at frame %lu\n", frame);
+        }
+    }
+}
+
+void Shell::pace(Clock::time_point frameStart) const {
+    if (o_.headless)
+        return;
+    auto interval = std::chrono::duration<double>(engine::App::instance().getAnimationInterval());
+    auto wait = interval - (Clock::now() - frameStart);
+    if (wait.count() > 0)
+        std::this_thread::sleep_for(wait);
+}
+
+bool Shell::finish() {
+    unsigned long frames = engine::App::instance().getTotalFrames();
+    if (!o_.recordFile.empty()) {
+        record_.frames = frames;
+        record_.events = feed_.recorded();
+        if (!saveRecording(o_.recordFile, record_)) {
+            std::fprintf(stderr, "vorlaskade: could not write the recording %s\n", o_.recordFile.c_str());
+            return false;
+        }
+    }
+    if (o_.headless || o_.autoplay || replay_ || !o_.summaryJson.empty())
+        writeSummary(o_, frames, times_, pilot_);
+    return !replayDiverged_;
+}
+
+int Shell::run() {
+    if (!setUp())
+        return 1;
+    auto& app = engine::App::instance();
+    unsigned long limit = o_.frames > 0 ? static_cast<unsigned long>(o_.frames)
+                          : replay_     ? replay_->frames
+                          : o_.headless ? DEFAULT_HEADLESS_FRAMES
+                                        : ~0ul;
+    while (app.getTotalFrames() < limit) {
+        auto start = Clock::now();
+#ifdef VORLASKADE_HAVE_GL
+        if (window_ && !window_->pumpEvents())
+            break;
+#endif
+        unsigned long frame = app.getTotalFrames();
+        feedInput(frame);
+        auto t0 = Clock::now();
+        app.frame();
+        times_.micros.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
+        pilot_.observe();
+        afterFrame(frame + 1);
+        pace(start);
+    }
+    bool ok = finish();
+    app.reset();
+    ApplicationHolder::clear();
+    return ok ? 0 : 3;
+}
+
+} // namespace
+
+int run(const Options& options) {
+    Shell shell(options);
+    return shell.run();
+}
+
+} // namespace desktop

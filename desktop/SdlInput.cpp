@@ -1,0 +1,178 @@
+#include "desktop/SdlInput.h"
+
+#include "engine/core/EditBox.h"
+#include "engine/core/Log.h"
+
+#include <algorithm>
+
+namespace desktop {
+
+using Key = InputMapper::Key;
+using Axis = InputMapper::Axis;
+
+namespace {
+
+// Scancodes follow the key's place on the keyboard, so WASD drives on any layout.
+std::optional<Key> keyFor(SDL_Scancode code) {
+    switch (code) {
+    case SDL_SCANCODE_W:
+        return Key::DRIVE_UP;
+    case SDL_SCANCODE_S:
+        return Key::DRIVE_DOWN;
+    case SDL_SCANCODE_A:
+        return Key::DRIVE_LEFT;
+    case SDL_SCANCODE_D:
+        return Key::DRIVE_RIGHT;
+    case SDL_SCANCODE_UP:
+        return Key::AIM_UP;
+    case SDL_SCANCODE_DOWN:
+        return Key::AIM_DOWN;
+    case SDL_SCANCODE_LEFT:
+        return Key::AIM_LEFT;
+    case SDL_SCANCODE_RIGHT:
+        return Key::AIM_RIGHT;
+    default:
+        return std::nullopt;
+    }
+}
+
+float axisValue(Sint16 raw) { return std::clamp(float(raw) / 32767.f, -1.f, 1.f); }
+
+} // namespace
+
+SdlInput::~SdlInput() {
+    for (auto* c : controllers_)
+        SDL_GameControllerClose(c);
+}
+
+int SdlInput::openControllers() const { return int(controllers_.size()); }
+
+void SdlInput::openController(int deviceIndex) {
+    if (!SDL_IsGameController(deviceIndex))
+        return;
+    if (SDL_GameController* c = SDL_GameControllerOpen(deviceIndex)) {
+        controllers_.push_back(c);
+        engine::logTagged(engine::LogLevel::INFO, "input", "gamepad connected: %s",
+                          SDL_GameControllerName(c) ? SDL_GameControllerName(c) : "unnamed");
+    }
+}
+
+void SdlInput::closeController(SDL_JoystickID id) {
+    auto it = std::find_if(controllers_.begin(), controllers_.end(), [id](SDL_GameController* c) {
+        return SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c)) == id;
+    });
+    if (it == controllers_.end())
+        return;
+    SDL_GameControllerClose(*it);
+    controllers_.erase(it);
+    // A pad pulled out mid-drive must not leave the tank driving.
+    mapper_.releaseAll();
+    engine::logTagged(engine::LogLevel::INFO, "input", "gamepad disconnected");
+}
+
+bool SdlInput::handleKey(const SDL_KeyboardEvent& key, const ShellActions& actions) {
+    bool down = key.type == SDL_KEYDOWN;
+    if (engine::EditBox* box = engine::EditBox::focused()) {
+        if (!down)
+            return false;
+        switch (key.keysym.scancode) {
+        case SDL_SCANCODE_BACKSPACE:
+            box->deleteBackward();
+            return true;
+        case SDL_SCANCODE_RETURN:
+        case SDL_SCANCODE_KP_ENTER:
+            box->pressReturn();
+            return true;
+        case SDL_SCANCODE_ESCAPE:
+            box->endEditing();
+            return true;
+        default:
+            return true; // typed characters arrive as text events
+        }
+    }
+    if (down && key.keysym.scancode == SDL_SCANCODE_F11 && !key.repeat) {
+        if (actions.toggleFullscreen)
+            actions.toggleFullscreen();
+        return true;
+    }
+    if (down && key.keysym.scancode == SDL_SCANCODE_ESCAPE && !key.repeat) {
+        mapper_.requestPause();
+        return true;
+    }
+    if (auto k = keyFor(key.keysym.scancode)) {
+        mapper_.setKey(*k, down);
+        return true;
+    }
+    return false;
+}
+
+bool SdlInput::handleControllerAxis(const SDL_ControllerAxisEvent& axis) {
+    float v = axisValue(axis.value);
+    switch (axis.axis) {
+    case SDL_CONTROLLER_AXIS_LEFTX:
+        mapper_.setAxis(Axis::LEFT_X, v);
+        return true;
+    case SDL_CONTROLLER_AXIS_LEFTY:
+        mapper_.setAxis(Axis::LEFT_Y, -v); // pads report down as positive
+        return true;
+    case SDL_CONTROLLER_AXIS_RIGHTX:
+        mapper_.setAxis(Axis::RIGHT_X, v);
+        return true;
+    case SDL_CONTROLLER_AXIS_RIGHTY:
+        mapper_.setAxis(Axis::RIGHT_Y, -v);
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool SdlInput::handleControllerButton(const SDL_ControllerButtonEvent& button) {
+    if (button.type == SDL_CONTROLLERBUTTONDOWN && button.button == SDL_CONTROLLER_BUTTON_START) {
+        mapper_.requestPause();
+        return true;
+    }
+    return false;
+}
+
+bool SdlInput::handle(const SDL_Event& event, const ShellActions& actions) {
+    switch (event.type) {
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+        return handleKey(event.key, actions);
+    case SDL_TEXTINPUT:
+        if (engine::EditBox* box = engine::EditBox::focused()) {
+            box->insertText(event.text.text);
+            return true;
+        }
+        return false;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        if (event.button.button != SDL_BUTTON_RIGHT || event.button.which == SDL_TOUCH_MOUSEID)
+            return false;
+        rightButtonDown_ = event.type == SDL_MOUSEBUTTONDOWN;
+        if (rightButtonDown_ && actions.windowToPoints)
+            mapper_.setAimPointer(actions.windowToPoints(event.button.x, event.button.y));
+        else
+            mapper_.setAimPointer(std::nullopt);
+        return true;
+    case SDL_MOUSEMOTION:
+        if (rightButtonDown_ && actions.windowToPoints && event.motion.which != SDL_TOUCH_MOUSEID)
+            mapper_.setAimPointer(actions.windowToPoints(event.motion.x, event.motion.y));
+        return false; // the left-button finger may need it too
+    case SDL_CONTROLLERDEVICEADDED:
+        openController(event.cdevice.which);
+        return true;
+    case SDL_CONTROLLERDEVICEREMOVED:
+        closeController(event.cdevice.which);
+        return true;
+    case SDL_CONTROLLERAXISMOTION:
+        return handleControllerAxis(event.caxis);
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+        return handleControllerButton(event.cbutton);
+    default:
+        return false;
+    }
+}
+
+} // namespace desktop

@@ -1,0 +1,179 @@
+#include "engine/audio/sdl/SdlMixerAudio.h"
+
+#include "engine/core/Log.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_mixer.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+namespace {
+
+constexpr int CHANNELS = 32;
+
+bool contains(const std::vector<std::string>& v, const std::string& s) {
+    return std::find(v.begin(), v.end(), s) != v.end();
+}
+
+} // namespace
+
+std::unique_ptr<AudioBackend> SdlMixerAudio::create() {
+    std::unique_ptr<SdlMixerAudio> audio(new SdlMixerAudio());
+    if (!audio->open()) {
+        logTagged(LogLevel::WARN, "audio", "no sound device (%s); playing silently",
+                  Mix_GetError());
+        return std::make_unique<RecordingAudio>();
+    }
+    return audio;
+}
+
+bool SdlMixerAudio::open() {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+        return false;
+    Mix_Init(MIX_INIT_MP3);
+    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+        Mix_Quit();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+    opened_ = true;
+    Mix_AllocateChannels(CHANNELS);
+    channelEffect_.assign(CHANNELS, 0);
+    return true;
+}
+
+SdlMixerAudio::~SdlMixerAudio() {
+    if (!opened_)
+        return;
+    Mix_HaltChannel(-1);
+    Mix_HaltMusic();
+    for (auto& [path, chunk] : chunks_)
+        Mix_FreeChunk(chunk);
+    if (music_)
+        Mix_FreeMusic(music_);
+    Mix_CloseAudio();
+    Mix_Quit();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+Mix_Chunk* SdlMixerAudio::chunkFor(const std::string& path) {
+    auto it = chunks_.find(path);
+    if (it != chunks_.end())
+        return it->second;
+    Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
+    if (!chunk) {
+        if (!contains(failed_, path)) {
+            failed_.push_back(path);
+            logTagged(LogLevel::WARN, "audio", "sound %s could not be loaded: %s", path.c_str(),
+                      Mix_GetError());
+        }
+        return nullptr;
+    }
+    chunks_[path] = chunk;
+    return chunk;
+}
+
+int SdlMixerAudio::freeChannel() {
+    int channel = Mix_GroupAvailable(-1);
+    if (channel >= 0)
+        return channel;
+    // Every channel busy: add a few rather than cut a sound that is playing.
+    int count = Mix_AllocateChannels(-1);
+    Mix_AllocateChannels(count + 8);
+    channelEffect_.resize(size_t(count + 8), 0);
+    return Mix_GroupAvailable(-1);
+}
+
+unsigned SdlMixerAudio::playEffect(const std::string& resolvedPath, bool loop, float /*pitch*/,
+                                   float pan, float gain) {
+    Mix_Chunk* chunk = chunkFor(resolvedPath);
+    if (!chunk)
+        return 0;
+    int channel = freeChannel();
+    if (channel < 0)
+        return 0;
+    // Volume and panning are set before the channel starts so the first samples have them.
+    Mix_Volume(channel, int(std::lround(std::clamp(gain, 0.f, 1.f) * MIX_MAX_VOLUME)));
+    float p = std::clamp(pan, -1.f, 1.f);
+    auto left = Uint8(std::lround(255.f * std::min(1.f, 1.f - p)));
+    auto right = Uint8(std::lround(255.f * std::min(1.f, 1.f + p)));
+    Mix_SetPanning(channel, left, right);
+    if (Mix_PlayChannel(channel, chunk, loop ? -1 : 0) < 0) {
+        logTagged(LogLevel::WARN, "audio", "sound %s could not play: %s", resolvedPath.c_str(),
+                  Mix_GetError());
+        return 0;
+    }
+    unsigned id = nextId_++;
+    if (nextId_ == 0)
+        nextId_ = 1;
+    channelEffect_[size_t(channel)] = id;
+    return id;
+}
+
+void SdlMixerAudio::stopEffect(unsigned id) {
+    if (id == 0)
+        return;
+    for (size_t ch = 0; ch < channelEffect_.size(); ++ch) {
+        if (channelEffect_[ch] == id) {
+            channelEffect_[ch] = 0;
+            // Halting a channel that already finished is harmless.
+            Mix_HaltChannel(int(ch));
+            return;
+        }
+    }
+}
+
+void SdlMixerAudio::stopAllEffects() {
+    Mix_HaltChannel(-1);
+    std::fill(channelEffect_.begin(), channelEffect_.end(), 0u);
+}
+
+void SdlMixerAudio::playMusic(const std::string& resolvedPath, bool loop) {
+    if (!music_ || musicPath_ != resolvedPath) {
+        Mix_HaltMusic();
+        if (music_)
+            Mix_FreeMusic(music_);
+        music_ = Mix_LoadMUS(resolvedPath.c_str());
+        musicPath_ = music_ ? resolvedPath : std::string();
+        if (!music_) {
+            if (!contains(failed_, resolvedPath)) {
+                failed_.push_back(resolvedPath);
+                logTagged(LogLevel::WARN, "audio", "music %s could not be loaded: %s",
+                          resolvedPath.c_str(), Mix_GetError());
+            }
+            return;
+        }
+    }
+    // SDL_mixer counts plays: -1 repeats forever, 1 plays once.
+    if (Mix_PlayMusic(music_, loop ? -1 : 1) != 0)
+        logTagged(LogLevel::WARN, "audio", "music %s could not play: %s", resolvedPath.c_str(),
+                  Mix_GetError());
+}
+
+void SdlMixerAudio::stopMusic(bool releaseData) {
+    Mix_HaltMusic();
+    if (releaseData && music_) {
+        Mix_FreeMusic(music_);
+        music_ = nullptr;
+        musicPath_.clear();
+    }
+}
+
+bool SdlMixerAudio::isMusicPlaying() const {
+    return Mix_PlayingMusic() != 0;
+}
+
+void SdlMixerAudio::pauseAll() {
+    Mix_Pause(-1);
+    Mix_PauseMusic();
+}
+
+void SdlMixerAudio::resumeAll() {
+    Mix_Resume(-1);
+    Mix_ResumeMusic();
+}
+
+} // namespace engine

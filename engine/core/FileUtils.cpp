@@ -1,0 +1,159 @@
+#include "engine/core/FileUtils.h"
+
+#include "engine/core/Log.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace engine {
+
+namespace {
+
+bool isDirectory(const std::string& dir) {
+    std::error_code ec;
+    return !dir.empty() && fs::is_directory(dir, ec);
+}
+
+bool isRegularFile(const fs::path& path) {
+    std::error_code ec;
+    return fs::is_regular_file(path, ec);
+}
+
+std::string absoluteFolder(const std::string& dir) {
+    std::error_code ec;
+    const fs::path absolute = fs::absolute(dir, ec);
+    return ec ? dir : absolute.lexically_normal().string();
+}
+
+// A content name that climbs out of the folder it is looked up in ("../x", "a/../../x").
+bool hasParentComponent(const std::string& name) {
+    for (const fs::path& part : fs::path(name)) {
+        if (part == "..") {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string resolveRoot(const std::string& chosen) {
+    if (const char* env = std::getenv("VORLASKADE_RES"); env && *env) {
+        return absoluteFolder(env);
+    }
+    if (!chosen.empty()) {
+        return absoluteFolder(chosen);
+    }
+#ifdef VORLASKADE_DATA_DIR
+    if (isDirectory(VORLASKADE_DATA_DIR)) {
+        return VORLASKADE_DATA_DIR;
+    }
+#endif
+#ifdef VORLASKADE_BUILD_RES_ROOT
+    if (isDirectory(VORLASKADE_BUILD_RES_ROOT)) {
+        return VORLASKADE_BUILD_RES_ROOT;
+    }
+#endif
+    return FileUtils::executableDir();
+}
+
+} // namespace
+
+FileUtils& FileUtils::instance() {
+    static FileUtils fileUtils;
+    return fileUtils;
+}
+
+FileUtils::FileUtils() : root_(resolveRoot("")) {}
+
+void FileUtils::setResourceRoot(const std::string& dir) {
+    root_ = resolveRoot(dir);
+}
+
+void FileUtils::addSearchPath(const std::string& path) {
+    paths_.push_back(path);
+}
+
+void FileUtils::setSearchPaths(const std::vector<std::string>& paths) {
+    paths_ = paths;
+}
+
+std::string FileUtils::executableDir() {
+    std::error_code ec;
+    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    return ec ? std::string() : exe.parent_path().string();
+}
+
+std::string FileUtils::fullPathForFilename(const std::string& file) const {
+    std::string found = resolve(file);
+    if (found.empty()) {
+        missing_.push_back(file);
+    }
+    return found;
+}
+
+std::string FileUtils::resolve(const std::string& file) const {
+    if (file.empty()) {
+        return {};
+    }
+    const fs::path name(file);
+    if (name.is_absolute()) {
+        return isRegularFile(name) ? file : std::string();
+    }
+    if (hasParentComponent(file)) {
+        logTagged(LogLevel::ERROR, "files", "refusing content name outside the resource root: %s",
+                  file.c_str());
+        return {};
+    }
+    static const std::vector<std::string> rootOnly{""};
+    for (const std::string& path : paths_.empty() ? rootOnly : paths_) {
+        // An absolute search path replaces the root (path's operator/ semantics).
+        const fs::path candidate = fs::path(root_) / path / name;
+        if (isRegularFile(candidate)) {
+            return candidate.lexically_normal().string();
+        }
+    }
+    return {};
+}
+
+bool FileUtils::isFileExist(const std::string& file) const {
+    return !resolve(file).empty();
+}
+
+std::optional<std::string> FileUtils::getContents(const std::string& file) const {
+    const std::string path = fullPathForFilename(file);
+    if (path.empty()) {
+        return std::nullopt;
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        logTagged(LogLevel::ERROR, "files", "cannot read %s: %s", path.c_str(),
+                  std::strerror(errno));
+        return std::nullopt;
+    }
+    std::ostringstream contents;
+    contents << in.rdbuf();
+    if (in.bad()) {
+        logTagged(LogLevel::ERROR, "files", "read error in %s", path.c_str());
+        return std::nullopt;
+    }
+    return contents.str();
+}
+
+void FileUtils::setWritablePath(const std::string& dir) {
+    writable_ = dir;
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    if (ec) {
+        logTagged(LogLevel::ERROR, "files", "cannot create the writable folder %s: %s", dir.c_str(),
+                  ec.message().c_str());
+    }
+}
+
+} // namespace engine

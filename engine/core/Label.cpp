@@ -1,0 +1,182 @@
+// The label renders eagerly: every change of text or style re-makes the texture at once, so
+// getContentSize() is the real rendered size right after setString() (the game lays out HUD
+// rows from it in the same frame). Setting an unchanged value renders nothing.
+#include "engine/core/Label.h"
+
+#include "engine/core/FileUtils.h"
+#include "engine/core/Log.h"
+#include "engine/core/detail/SpriteGeometry.h"
+#include "engine/core/detail/TextRender.h"
+#include "engine/render/RenderContext.h"
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+namespace engine {
+
+namespace {
+
+// One log line per font that cannot be used, however many labels ask for it.
+void logFontProblemOnce(const std::string& font, const std::string& why) {
+    static auto* logged = new std::set<std::string>();
+    if (logged->insert(font).second)
+        logTagged(LogLevel::WARN, "engine", "font not usable: %s (%s)", font.c_str(), why.c_str());
+}
+
+detail::TextAlign toTextAlign(TextHAlignment a) {
+    switch (a) {
+    case TextHAlignment::LEFT:
+        return detail::TextAlign::LEFT;
+    case TextHAlignment::RIGHT:
+        return detail::TextAlign::RIGHT;
+    case TextHAlignment::CENTER:
+        break;
+    }
+    return detail::TextAlign::CENTER;
+}
+
+} // namespace
+
+Label::Label() {
+    anchor_ = {0.5f, 0.5f};
+    setOpacityModifyRGB(true);
+}
+
+Label::~Label() = default;
+
+Label* Label::createWithTTF(const std::string& text, const std::string& fontFile, float fontSize) {
+    auto* label = new Label();
+    if (!label->init()) {
+        delete label;
+        return nullptr;
+    }
+    label->text_ = text;
+    label->fontFile_ = fontFile;
+    label->fontSize_ = fontSize;
+    label->dirty_ = true;
+    label->updateTextureIfDirty();
+    label->autorelease();
+    return label;
+}
+
+void Label::setString(const std::string& text) {
+    if (text == text_)
+        return;
+    text_ = text;
+    dirty_ = true;
+    updateTextureIfDirty();
+}
+
+void Label::setTextColor(const Color4B& color) {
+    if (color == textColor_)
+        return;
+    textColor_ = color;
+    dirty_ = true;
+    updateTextureIfDirty();
+}
+
+void Label::enableOutline(const Color4B& color, int width) {
+    width = std::max(width, 0);
+    if (width == outlineWidth_ && (width == 0 || color == outlineColor_)) {
+        outlineColor_ = color;
+        return;
+    }
+    outlineColor_ = color;
+    outlineWidth_ = width;
+    dirty_ = true;
+    updateTextureIfDirty();
+}
+
+void Label::enableShadow(const Color4B& color, const Size& offset, int blurRadius) {
+    if (shadow_ && color == shadowColor_ && offset == shadowOffset_ && blurRadius == shadowBlur_)
+        return;
+    shadow_ = true;
+    shadowColor_ = color;
+    shadowOffset_ = offset;
+    shadowBlur_ = std::max(blurRadius, 0);
+    dirty_ = true;
+    updateTextureIfDirty();
+}
+
+void Label::setAlignment(TextHAlignment alignment) {
+    if (alignment == alignment_)
+        return;
+    alignment_ = alignment;
+    dirty_ = true;
+    updateTextureIfDirty();
+}
+
+void Label::setFontSize(float size) {
+    if (size == fontSize_)
+        return;
+    fontSize_ = size;
+    dirty_ = true;
+    updateTextureIfDirty();
+}
+
+Texture* Label::getTexture() {
+    updateTextureIfDirty();
+    return texture_.get();
+}
+
+void Label::updateTextureIfDirty() {
+    if (!dirty_)
+        return;
+    dirty_ = false;
+    const std::string path = FileUtils::instance().fullPathForFilename(fontFile_);
+    if (path.empty()) {
+        logFontProblemOnce(fontFile_, "not found");
+        texture_ = {};
+        setContentSize(Size());
+        return;
+    }
+    detail::TextStyle style;
+    style.fontPath = path;
+    style.pointSize = std::max(1, int(std::lround(fontSize_)));
+    style.fill = textColor_;
+    style.outlineWidth = outlineWidth_;
+    style.outline = outlineColor_;
+    style.shadow = shadow_;
+    style.shadowColor = shadowColor_;
+    style.shadowDx = int(std::lround(shadowOffset_.width));
+    style.shadowDy = int(std::lround(shadowOffset_.height));
+    style.shadowBlur = shadowBlur_;
+    style.align = toTextAlign(alignment_);
+
+    detail::TextImage image;
+    std::string error;
+    if (!detail::renderText(text_, style, image, error)) {
+        logFontProblemOnce(fontFile_, error);
+        texture_ = {};
+        setContentSize(Size());
+        return;
+    }
+    ++renderCount_;
+    setContentSize(Size(float(image.width), float(image.height)));
+    if (image.width == 0 || image.height == 0) {
+        texture_ = {};
+        return;
+    }
+    // Reuse the texture object so backends keep their handle and just re-upload.
+    if (texture_)
+        texture_->replacePixels(image.width, image.height, std::move(image.rgba));
+    else
+        texture_ = RefPtr<Texture>(Texture::createWithPixels(
+            image.width, image.height, std::move(image.rgba), "label:" + fontFile_));
+}
+
+void Label::draw(RenderContext& ctx, const Affine& nodeToWorld, uint8_t displayedOpacity) {
+    updateTextureIfDirty();
+    if (!texture_)
+        return;
+    detail::TexturedBox box;
+    box.local = Rect(0, 0, float(texture_->getPixelsWide()), float(texture_->getPixelsHigh()));
+    box.region = box.local;
+    const bool premultiplied = isOpacityModifyRGB();
+    Quad q = detail::makeQuad(box, nodeToWorld, box.local.size.width, box.local.size.height,
+                              detail::tintColor(getColor(), displayedOpacity, premultiplied));
+    ctx.drawQuad(texture_.get(), q, premultiplied ? BlendMode::PREMULTIPLIED : BlendMode::STRAIGHT);
+}
+
+} // namespace engine

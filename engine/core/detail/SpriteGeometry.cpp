@@ -1,0 +1,74 @@
+#include "engine/core/detail/SpriteGeometry.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine::detail {
+
+namespace {
+
+// Position inside the texture region, in pixels from the region's top-left corner, of a point
+// at fractions (fx from left, fy from top) of the image as shown.
+Vec2 regionPoint(const TexturedBox& box, float fx, float fy) {
+    if (box.flipX)
+        fx = 1.f - fx;
+    if (box.flipY)
+        fy = 1.f - fy;
+    const float w = box.region.size.width, h = box.region.size.height;
+    if (!box.rotated)
+        return {fx * w, fy * h};
+    // Rotated clockwise in the sheet: the image's left edge became the region's top edge and
+    // its top edge the region's right edge.
+    return {(1.f - fy) * h, fx * w};
+}
+
+} // namespace
+
+Vec2 textureCoordAt(const TexturedBox& box, float texWidth, float texHeight, float fx, float fy) {
+    Vec2 p = regionPoint(box, fx, fy);
+    return {(box.region.origin.x + p.x) / texWidth, (box.region.origin.y + p.y) / texHeight};
+}
+
+Quad makeQuad(const TexturedBox& box, const Affine& nodeToWorld, float texWidth, float texHeight,
+              const Color4B& color) {
+    const Rect& r = box.local;
+    Quad q;
+    auto corner = [&](QuadVertex& v, float x, float y, float fx, float fy) {
+        v.pos = nodeToWorld.apply({x, y});
+        Vec2 uv = textureCoordAt(box, texWidth, texHeight, fx, fy);
+        v.u = uv.x;
+        v.v = uv.y;
+        v.color = color;
+    };
+    corner(q.bl, r.minX(), r.minY(), 0.f, 1.f);
+    corner(q.br, r.maxX(), r.minY(), 1.f, 1.f);
+    corner(q.tl, r.minX(), r.maxY(), 0.f, 0.f);
+    corner(q.tr, r.maxX(), r.maxY(), 1.f, 0.f);
+    return q;
+}
+
+bool texturePixelAt(const TexturedBox& box, const Vec2& local, int& px, int& py) {
+    const Rect& r = box.local;
+    if (r.size.width <= 0 || r.size.height <= 0 || !r.containsPoint(local))
+        return false;
+    float fx = (local.x - r.minX()) / r.size.width;
+    float fy = (r.maxY() - local.y) / r.size.height;
+    Vec2 p = regionPoint(box, fx, fy);
+    // Keep edge points on the region's last pixel instead of the neighbour's first.
+    const float regionW = box.rotated ? box.region.size.height : box.region.size.width;
+    const float regionH = box.rotated ? box.region.size.width : box.region.size.height;
+    px = int(box.region.origin.x) +
+         std::clamp(int(std::floor(p.x)), 0, std::max(int(regionW) - 1, 0));
+    py = int(box.region.origin.y) +
+         std::clamp(int(std::floor(p.y)), 0, std::max(int(regionH) - 1, 0));
+    return true;
+}
+
+Color4B tintColor(const Color3B& color, uint8_t opacity, bool premultiplied) {
+    if (!premultiplied)
+        return Color4B(color, opacity);
+    auto scale = [opacity](uint8_t c) { return uint8_t((unsigned(c) * opacity + 127) / 255); };
+    return Color4B(scale(color.r), scale(color.g), scale(color.b), opacity);
+}
+
+} // namespace engine::detail

@@ -1,0 +1,321 @@
+#include "engine/render/gl/SdlPlatform.h"
+
+#include "engine/core/App.h"
+#include "engine/core/Log.h"
+#include "engine/render/gl/detail/GlRenderer.h"
+
+#include <GLES2/gl2.h>
+#include <SDL2/SDL.h>
+
+#include <cstring>
+#include <utility>
+#include <vector>
+
+namespace engine {
+
+namespace {
+
+SDL_Window* asWindow(void* w) {
+    return static_cast<SDL_Window*>(w);
+}
+
+void requestContext(const ContextAttributes& a) {
+    SDL_GL_ResetAttributes();
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, a.red);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, a.green);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, a.blue);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, a.alpha);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, a.depth);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, a.stencil);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, a.multisampleSamples > 0 ? 1 : 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, a.multisampleSamples);
+}
+
+} // namespace
+
+std::unique_ptr<SdlPlatform> SdlPlatform::create(const Options& options) {
+    std::unique_ptr<SdlPlatform> p(new SdlPlatform());
+    if (!p->open(options))
+        return nullptr;
+    return p;
+}
+
+bool SdlPlatform::open(const Options& options) {
+    // Touch screens also send emulated mouse events; we read their fingers instead.
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        logTagged(LogLevel::ERROR, "platform", "SDL video could not start: %s", SDL_GetError());
+        return false;
+    }
+    requestContext(App::getContextAttributes());
+
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (options.resizable)
+        flags |= SDL_WINDOW_RESIZABLE;
+    if (options.hidden)
+        flags |= SDL_WINDOW_HIDDEN;
+    if (options.fullscreen)
+        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                               SDL_WINDOWPOS_CENTERED, options.width, options.height, flags);
+    if (!window_) {
+        logTagged(LogLevel::ERROR, "platform", "window could not open: %s", SDL_GetError());
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        return false;
+    }
+    context_ = SDL_GL_CreateContext(asWindow(window_));
+    if (!context_) {
+        logTagged(LogLevel::ERROR, "platform", "GLES 2.0 context could not be made: %s",
+                  SDL_GetError());
+        return false; // the destructor closes the window
+    }
+    SDL_GL_MakeCurrent(asWindow(window_), context_);
+
+    gl::GlRenderer::Options ro;
+    ro.atlas = options.textureAtlas;
+    renderer_ = gl::GlRenderer::create(ro);
+    if (!renderer_)
+        return false;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    // The off-screen surface is a pbuffer: presenting leaves its pixels in place.
+    renderer_->setBackBufferPreserved(driver && std::strcmp(driver, "offscreen") == 0);
+    refreshFrameSize();
+    logTagged(LogLevel::INFO, "platform", "%s on %s (%s), frame %dx%d",
+              reinterpret_cast<const char*>(glGetString(GL_VERSION)),
+              reinterpret_cast<const char*>(glGetString(GL_RENDERER)), driver ? driver : "?",
+              int(frame_.width), int(frame_.height));
+    return true;
+}
+
+SdlPlatform::~SdlPlatform() {
+    if (context_)
+        SDL_GL_MakeCurrent(asWindow(window_), context_);
+    renderer_.reset(); // needs the context
+    if (context_)
+        SDL_GL_DeleteContext(context_);
+    if (window_) {
+        SDL_DestroyWindow(asWindow(window_));
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    }
+}
+
+RenderContext& SdlPlatform::renderer() {
+    return *renderer_;
+}
+
+void SdlPlatform::present() {
+    SDL_GL_SwapWindow(asWindow(window_));
+    renderer_->framePresented();
+}
+
+void SdlPlatform::finish() {
+    glFinish();
+}
+
+void SdlPlatform::refreshFrameSize() {
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(asWindow(window_), &w, &h);
+    frame_ = Size(float(w), float(h));
+}
+
+bool SdlPlatform::isFullscreen() const {
+    return (SDL_GetWindowFlags(asWindow(window_)) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+}
+
+void SdlPlatform::toggleFullscreen() {
+    SDL_SetWindowFullscreen(asWindow(window_), isFullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    // The size-changed event follows; the frame is read again there.
+}
+
+bool SdlPlatform::pumpEvents() {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        if (onRawEvent && onRawEvent(&e))
+            continue;
+        switch (e.type) {
+        case SDL_QUIT:
+            quit_ = true;
+            break;
+        case SDL_WINDOWEVENT:
+            handleWindowEvent(&e);
+            break;
+        default:
+            handleInputEvent(&e);
+            break;
+        }
+    }
+    return !quit_;
+}
+
+void SdlPlatform::handleWindowEvent(const void* sdlEvent) {
+    const SDL_WindowEvent& w = static_cast<const SDL_Event*>(sdlEvent)->window;
+    if (w.windowID != SDL_GetWindowID(asWindow(window_)))
+        return;
+    switch (w.event) {
+    case SDL_WINDOWEVENT_SIZE_CHANGED: {
+        Size before = frame_;
+        refreshFrameSize();
+        if (!(before == frame_) && frame_.width > 0 && frame_.height > 0)
+            App::instance().frameSizeChanged(frame_);
+        break;
+    }
+    case SDL_WINDOWEVENT_MINIMIZED:
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+        enterBackground();
+        break;
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+        if (!(SDL_GetWindowFlags(asWindow(window_)) & SDL_WINDOW_MINIMIZED))
+            enterForeground();
+        break;
+    case SDL_WINDOWEVENT_CLOSE:
+        quit_ = true;
+        break;
+    default:
+        break;
+    }
+}
+
+void SdlPlatform::enterBackground() {
+    if (background_)
+        return;
+    background_ = true;
+    // A finger or button held while the window goes away would never be released.
+    cancelActiveTouches();
+    if (onBackground)
+        onBackground();
+}
+
+void SdlPlatform::enterForeground() {
+    if (!background_)
+        return;
+    background_ = false;
+    if (onForeground)
+        onForeground();
+}
+
+void SdlPlatform::cancelActiveTouches() {
+    std::vector<std::pair<int, Vec2>> cancelled;
+    if (mouseDown_)
+        cancelled.emplace_back(0, mousePoint_);
+    for (const auto& [id, point] : fingerPoints_)
+        cancelled.emplace_back(id, point);
+    mouseDown_ = false;
+    fingers_.clear();
+    fingerPoints_.clear();
+    for (const auto& [id, point] : cancelled)
+        deliverTouch(TouchPhase::CANCELLED, id, point);
+}
+
+void SdlPlatform::deliverTouch(TouchPhase phase, int id, Vec2 point) {
+    if (touchSink) {
+        touchSink(phase, id, point);
+        return;
+    }
+    TouchDispatcher& touches = App::instance().getTouchDispatcher();
+    std::vector<std::pair<int, Vec2>> one{{id, point}};
+    switch (phase) {
+    case TouchPhase::BEGAN:
+        touches.touchesBegan(one);
+        break;
+    case TouchPhase::MOVED:
+        touches.touchesMoved(one);
+        break;
+    case TouchPhase::ENDED:
+        touches.touchesEnded(one);
+        break;
+    case TouchPhase::CANCELLED:
+        touches.touchesCancelled(one);
+        break;
+    }
+}
+
+Vec2 SdlPlatform::windowToPoints(int x, int y) const {
+    // Mouse positions are in window units; the frame is in drawable pixels.
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(asWindow(window_), &ww, &wh);
+    float sx = ww > 0 ? frame_.width / float(ww) : 1.f;
+    float sy = wh > 0 ? frame_.height / float(wh) : 1.f;
+    return App::instance().frameToPoints(Vec2(float(x) * sx, float(y) * sy));
+}
+
+Vec2 SdlPlatform::normalisedToPoints(float x, float y) const {
+    return App::instance().frameToPoints(Vec2(x * frame_.width, y * frame_.height));
+}
+
+int SdlPlatform::fingerId(long long sdlFinger, bool create) {
+    auto it = fingers_.find(sdlFinger);
+    if (it != fingers_.end())
+        return it->second;
+    if (!create)
+        return -1;
+    // The smallest free id from 1 (0 is the mouse), so ids stay small like a phone's.
+    int id = 1;
+    while (fingerPoints_.count(id) != 0)
+        ++id;
+    fingers_[sdlFinger] = id;
+    return id;
+}
+
+void SdlPlatform::handleInputEvent(const void* sdlEvent) {
+    const SDL_Event& e = *static_cast<const SDL_Event*>(sdlEvent);
+    switch (e.type) {
+    case SDL_MOUSEBUTTONDOWN:
+        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || mouseDown_)
+            return;
+        mouseDown_ = true;
+        mousePoint_ = windowToPoints(e.button.x, e.button.y);
+        deliverTouch(TouchPhase::BEGAN, 0, mousePoint_);
+        break;
+    case SDL_MOUSEMOTION:
+        if (e.motion.which == SDL_TOUCH_MOUSEID || !mouseDown_)
+            return;
+        mousePoint_ = windowToPoints(e.motion.x, e.motion.y);
+        deliverTouch(TouchPhase::MOVED, 0, mousePoint_);
+        break;
+    case SDL_MOUSEBUTTONUP:
+        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT ||
+            !mouseDown_)
+            return;
+        mouseDown_ = false;
+        mousePoint_ = windowToPoints(e.button.x, e.button.y);
+        deliverTouch(TouchPhase::ENDED, 0, mousePoint_);
+        break;
+    case SDL_FINGERDOWN: {
+        int id = fingerId(e.tfinger.fingerId, true);
+        if (fingerPoints_.count(id) != 0)
+            return; // a repeated down for a finger already down
+        Vec2 p = normalisedToPoints(e.tfinger.x, e.tfinger.y);
+        fingerPoints_[id] = p;
+        deliverTouch(TouchPhase::BEGAN, id, p);
+        break;
+    }
+    case SDL_FINGERMOTION: {
+        int id = fingerId(e.tfinger.fingerId, false);
+        if (id < 0)
+            return;
+        Vec2 p = normalisedToPoints(e.tfinger.x, e.tfinger.y);
+        fingerPoints_[id] = p;
+        deliverTouch(TouchPhase::MOVED, id, p);
+        break;
+    }
+    case SDL_FINGERUP: {
+        int id = fingerId(e.tfinger.fingerId, false);
+        if (id < 0)
+            return;
+        Vec2 p = normalisedToPoints(e.tfinger.x, e.tfinger.y);
+        fingers_.erase(e.tfinger.fingerId);
+        fingerPoints_.erase(id);
+        deliverTouch(TouchPhase::ENDED, id, p);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+} // namespace engine

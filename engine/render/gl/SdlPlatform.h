@@ -1,0 +1,98 @@
+// The desktop platform: an SDL2 window with a GLES 2.0 context and the batched GL renderer.
+// With SDL_VIDEODRIVER=offscreen the same code runs without a display (Mesa's llvmpipe).
+//
+// Input: the mouse is one finger (id 0 while the left button is held); a touch screen's fingers
+// are fingers (small ids from 1 up). Positions go through App::frameToPoints to the app's touch
+// dispatcher. Minimising the window or losing focus calls onBackground; restoring or regaining
+// focus calls onForeground (the application stops and starts its animation loop there).
+#pragma once
+
+#include "engine/core/Platform.h"
+#include "engine/core/Touch.h"
+#include "engine/core/Types.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace engine {
+
+class RenderContext;
+
+namespace gl {
+class GlRenderer;
+}
+
+class SdlPlatform : public engine::Platform {
+public:
+    struct Options {
+        std::string title = "Vorlaskade";
+        int width = 960, height = 640;
+        bool fullscreen = false;
+        bool resizable = true;
+        bool hidden = false;
+        // Pack small textures into shared atlas pages (fewer draw calls); benchmarks turn it
+        // off to measure separate images.
+        bool textureAtlas = true;
+    };
+
+    // Opens the window and the GL context (context attributes from
+    // App::getContextAttributes()). Null and a log line on failure.
+    static std::unique_ptr<SdlPlatform> create(const Options& options);
+    ~SdlPlatform() override;
+    SdlPlatform(const SdlPlatform&) = delete;
+    SdlPlatform& operator=(const SdlPlatform&) = delete;
+
+    // Handles every pending event. False once the window was closed (or the app asked to quit).
+    bool pumpEvents();
+
+    std::function<void()> onBackground, onForeground;
+    // Sees every SDL event first (a pointer to SDL_Event); returning true consumes it.
+    std::function<bool(const void* sdlEvent)> onRawEvent;
+
+    // Where the mouse finger and touch-screen fingers go. Unset: straight to the app's touch
+    // dispatcher. The desktop shell sets it to record touches for replays.
+    std::function<void(TouchPhase phase, int id, Vec2 point)> touchSink;
+    // Window coordinates (e.g. of a mouse event) to design points, high-DPI aware.
+    Vec2 windowToPoints(int x, int y) const;
+
+    // Switches between a window and desktop fullscreen.
+    void toggleFullscreen();
+    bool isFullscreen() const;
+    bool isInBackground() const { return background_; }
+
+    RenderContext& renderer() override;
+    gl::GlRenderer& glRenderer() { return *renderer_; }
+    // Drawable size in pixels (larger than the window size on high-DPI screens).
+    Size frameSize() const override { return frame_; }
+    void present() override;
+    // Waits until the GPU has finished every command issued so far (for timing).
+    void finish();
+
+private:
+    SdlPlatform() = default;
+    bool open(const Options& options);
+    void refreshFrameSize();
+    void handleWindowEvent(const void* sdlEvent);
+    void handleInputEvent(const void* sdlEvent);
+    void enterBackground();
+    void enterForeground();
+    void cancelActiveTouches();
+    void deliverTouch(TouchPhase phase, int id, Vec2 point);
+    Vec2 normalisedToPoints(float x, float y) const;
+    int fingerId(long long sdlFinger, bool create);
+
+    void* window_ = nullptr;  // SDL_Window
+    void* context_ = nullptr; // SDL_GLContext
+    std::unique_ptr<gl::GlRenderer> renderer_;
+    Size frame_;
+    bool background_ = false;
+    bool mouseDown_ = false;
+    Vec2 mousePoint_;
+    std::map<long long, int> fingers_; // SDL finger id -> our touch id
+    std::map<int, Vec2> fingerPoints_;
+    bool quit_ = false;
+};
+
+} // namespace engine

@@ -1,0 +1,495 @@
+#include "engine/render/gl/detail/GlRenderer.h"
+
+#include "engine/core/Log.h"
+#include "engine/render/gl/detail/GlCheck.h"
+
+#include <GLES2/gl2ext.h>
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstring>
+
+namespace engine::gl {
+
+static_assert(sizeof(QuadVertex) == 20, "vertices are uploaded as they are");
+
+void reportGlError(unsigned error, const char* call, const char* file, int line) {
+    logTagged(LogLevel::ERROR, "render", "GL error 0x%04x after %s (%s:%d)", error, call, file,
+              line);
+}
+
+std::unique_ptr<GlRenderer> GlRenderer::create(const Options& options) {
+    std::unique_ptr<GlRenderer> r(new GlRenderer());
+    if (!r->init(options))
+        return nullptr;
+    return r;
+}
+
+bool GlRenderer::init(const Options& options) {
+    plain_ = std::make_unique<SpriteProgram>(false);
+    alphaTest_ = std::make_unique<SpriteProgram>(true);
+    if (!plain_->valid() || !alphaTest_->valid()) {
+        logTagged(LogLevel::ERROR, "render", "the sprite shader did not build; no renderer");
+        return false;
+    }
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &defaultFramebuffer_);
+
+    TextureStore::Options storeOptions;
+    storeOptions.atlas = options.atlas;
+    store_ = std::make_unique<TextureStore>(storeOptions);
+    store_->flushPending = [this] { flush(); };
+
+    vertices_.resize(MAX_QUADS * 4);
+    std::vector<GLushort> indices(MAX_QUADS * 6);
+    for (size_t q = 0; q < MAX_QUADS; ++q) {
+        // Corners arrive bottom-left, bottom-right, top-left, top-right.
+        GLushort base = GLushort(q * 4);
+        GLushort* i = &indices[q * 6];
+        i[0] = base;
+        i[1] = GLushort(base + 1);
+        i[2] = GLushort(base + 2);
+        i[3] = GLushort(base + 2);
+        i[4] = GLushort(base + 1);
+        i[5] = GLushort(base + 3);
+    }
+    GL_CHECK(glGenBuffers(1, &vbo_));
+    GL_CHECK(glGenBuffers(1, &ibo_));
+    GL_CHECK(glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_));
+    GL_CHECK(glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(GLushort)),
+                          indices.data(), GL_STATIC_DRAW));
+    bindPipeline();
+    return true;
+}
+
+GlRenderer::~GlRenderer() {
+    releaseCaptureTarget();
+    store_.reset();
+    if (vbo_)
+        glDeleteBuffers(1, &vbo_);
+    if (ibo_)
+        glDeleteBuffers(1, &ibo_);
+}
+
+void GlRenderer::bindPipeline() {
+    GL_CHECK(glBindBuffer(GL_ARRAY_BUFFER, vbo_));
+    GL_CHECK(glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_));
+    const GLsizei stride = sizeof(QuadVertex);
+    GL_CHECK(glEnableVertexAttribArray(SpriteProgram::POSITION));
+    GL_CHECK(glEnableVertexAttribArray(SpriteProgram::TEXCOORD));
+    GL_CHECK(glEnableVertexAttribArray(SpriteProgram::COLOR));
+    GL_CHECK(glVertexAttribPointer(SpriteProgram::POSITION, 2, GL_FLOAT, GL_FALSE, stride,
+                                   reinterpret_cast<const void*>(offsetof(QuadVertex, pos))));
+    GL_CHECK(glVertexAttribPointer(SpriteProgram::TEXCOORD, 2, GL_FLOAT, GL_FALSE, stride,
+                                   reinterpret_cast<const void*>(offsetof(QuadVertex, u))));
+    GL_CHECK(glVertexAttribPointer(SpriteProgram::COLOR, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                                   reinterpret_cast<const void*>(offsetof(QuadVertex, color))));
+    GL_CHECK(glDisable(GL_DEPTH_TEST));
+    GL_CHECK(glDisable(GL_CULL_FACE));
+    GL_CHECK(glDisable(GL_DITHER));
+    GL_CHECK(glEnable(GL_BLEND));
+    GL_CHECK(glActiveTexture(GL_TEXTURE0));
+    setBlend(blend_);
+    plain_->use();
+}
+
+void GlRenderer::setBlend(BlendMode blend) {
+    blend_ = blend;
+    // Alpha always accumulates as coverage so the frame stays opaque where something opaque was
+    // drawn (screenshots and captured transitions rely on it).
+    switch (blend) {
+    case BlendMode::PREMULTIPLIED:
+        GL_CHECK(
+            glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA));
+        break;
+    case BlendMode::STRAIGHT:
+        GL_CHECK(glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE,
+                                     GL_ONE_MINUS_SRC_ALPHA));
+        break;
+    case BlendMode::ADDITIVE:
+        // Textures are premultiplied, so adding them needs no extra alpha factor.
+        GL_CHECK(glBlendFuncSeparate(GL_ONE, GL_ONE, GL_ONE, GL_ONE_MINUS_SRC_ALPHA));
+        break;
+    }
+}
+
+void GlRenderer::setProjection(float designW, float designH) {
+    float sx = 2.f / designW, sy = 2.f / designH;
+    plain_->setProjection(sx, sy, -1.f, -1.f);
+    alphaTest_->setProjection(sx, sy, -1.f, -1.f);
+}
+
+void GlRenderer::beginFrame(const Size& framePixels, const Size& designPoints) {
+    if (capturing_)
+        endCapture();
+    frameW_ = std::max(1, int(std::lround(framePixels.width)));
+    frameH_ = std::max(1, int(std::lround(framePixels.height)));
+    designW_ = designPoints.width > 0 ? designPoints.width : float(frameW_);
+    designH_ = designPoints.height > 0 ? designPoints.height : float(frameH_);
+    current_ = {};
+    uploadsAtFrameStart_ = store_->uploads();
+    clips_.clear();
+    presented_ = false;
+    lastTexture_ = nullptr;
+
+    bindPipeline();
+    GL_CHECK(glBindFramebuffer(GL_FRAMEBUFFER, GLuint(defaultFramebuffer_)));
+    GL_CHECK(glViewport(0, 0, frameW_, frameH_));
+    setProjection(designW_, designH_);
+    GL_CHECK(glDisable(GL_STENCIL_TEST));
+    GL_CHECK(glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE));
+    GL_CHECK(glStencilMask(0xFF));
+    GL_CHECK(glClearColor(0.f, 0.f, 0.f, 1.f));
+    GL_CHECK(glClearStencil(0));
+    GL_CHECK(glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT));
+}
+
+void GlRenderer::endFrame() {
+    if (capturing_) {
+        logTagged(LogLevel::WARN, "render", "frame ended inside a capture; capture closed");
+        endCapture();
+    }
+    flush();
+    if (!clips_.empty()) {
+        logTagged(LogLevel::WARN, "render", "frame ended with %zu open clipping layers",
+                  clips_.size());
+        clips_.clear();
+        GL_CHECK(glDisable(GL_STENCIL_TEST));
+        GL_CHECK(glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE));
+    }
+    current_.textureUploads = store_->uploads() - uploadsAtFrameStart_;
+    last_ = current_;
+}
+
+void GlRenderer::flush() {
+    if (quadCount_ == 0)
+        return;
+    GL_CHECK(glBindTexture(GL_TEXTURE_2D, batchTexture_));
+    // A fresh store each flush lets the driver hand us new memory instead of waiting for the
+    // previous draw to finish reading the old one.
+    GL_CHECK(glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(quadCount_ * 4 * sizeof(QuadVertex)),
+                          vertices_.data(), GL_STREAM_DRAW));
+    GL_CHECK(glDrawElements(GL_TRIANGLES, GLsizei(quadCount_ * 6), GL_UNSIGNED_SHORT, nullptr));
+    ++current_.drawCalls;
+    quadCount_ = 0;
+    lastTexture_ = nullptr;
+    ++store_->batchSerial;
+}
+
+void GlRenderer::drawQuad(const Texture* texture, const Quad& quad, BlendMode blend) {
+    appendQuad(texture, quad, blend);
+    ++current_.quads;
+}
+
+void GlRenderer::appendQuad(const Texture* texture, const Quad& quad, BlendMode blend) {
+    if (blend != blend_) {
+        flush();
+        setBlend(blend);
+    }
+    TextureBinding b;
+    if (!texture) {
+        b = store_->white(batchTexture_);
+    } else if (texture == lastTexture_ && texture->backendHandle == lastHandle_ &&
+               texture->version() == lastVersion_ && store_->epoch() == lastEpoch_) {
+        b = lastBinding_;
+    } else {
+        b = store_->resolve(*texture); // may flush
+        lastTexture_ = texture;
+        lastHandle_ = texture->backendHandle;
+        lastVersion_ = texture->version();
+        lastEpoch_ = store_->epoch();
+        lastBinding_ = b;
+    }
+    if (b.name != batchTexture_) {
+        flush();
+        batchTexture_ = b.name;
+    } else if (quadCount_ == MAX_QUADS) {
+        flush();
+    }
+    QuadVertex* v = &vertices_[quadCount_ * 4];
+    const QuadVertex* src[4] = {&quad.bl, &quad.br, &quad.tl, &quad.tr};
+    for (int i = 0; i < 4; ++i) {
+        v[i].pos = src[i]->pos;
+        v[i].u = b.u0 + src[i]->u * b.su;
+        v[i].v = b.v0 + src[i]->v * b.sv;
+        v[i].color = src[i]->color;
+    }
+    ++quadCount_;
+}
+
+// ---- clipping ----
+//
+// Inside the region of clip level n the stencil holds n. A new level marks its shape by
+// raising the parent's pixels (value n - 1) that the shape covers to n. Inverted levels first
+// raise the parent's whole region to n and then lower the shape back to n - 1. Popping lowers
+// every n back to n - 1, which restores the parent's region exactly.
+
+void GlRenderer::stencilFullArea() {
+    Quad q;
+    q.bl.pos = {0.f, 0.f};
+    q.br.pos = {designW_, 0.f};
+    q.tl.pos = {0.f, designH_};
+    q.tr.pos = {designW_, designH_};
+    appendQuad(nullptr, q, blend_);
+    flush();
+}
+
+void GlRenderer::applyStencilForContent() {
+    if (clips_.empty()) {
+        GL_CHECK(glDisable(GL_STENCIL_TEST));
+        return;
+    }
+    GL_CHECK(glEnable(GL_STENCIL_TEST));
+    GL_CHECK(glStencilFunc(GL_EQUAL, GLint(clips_.size()), 0xFF));
+    GL_CHECK(glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP));
+}
+
+void GlRenderer::pushClip(bool inverted, float alphaThreshold) {
+    flush();
+    if (clips_.size() >= 255) {
+        logTagged(LogLevel::ERROR, "render", "clipping nested deeper than the stencil allows");
+    }
+    const GLint parent = GLint(clips_.size());
+    clips_.push_back({inverted, alphaThreshold, true});
+    ++current_.stencilLayers;
+
+    GL_CHECK(glEnable(GL_STENCIL_TEST));
+    GL_CHECK(glStencilMask(0xFF));
+    GL_CHECK(glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE));
+    if (inverted) {
+        GL_CHECK(glStencilFunc(GL_EQUAL, parent, 0xFF));
+        GL_CHECK(glStencilOp(GL_KEEP, GL_KEEP, GL_INCR));
+        stencilFullArea();
+        GL_CHECK(glStencilFunc(GL_EQUAL, parent + 1, 0xFF));
+        GL_CHECK(glStencilOp(GL_KEEP, GL_KEEP, GL_DECR));
+    } else {
+        GL_CHECK(glStencilFunc(GL_EQUAL, parent, 0xFF));
+        GL_CHECK(glStencilOp(GL_KEEP, GL_KEEP, GL_INCR));
+    }
+    // At a threshold of 1 or more the whole stencil quad counts, so no texel test is needed.
+    if (alphaThreshold < 1.f) {
+        alphaTest_->setAlphaThreshold(alphaThreshold);
+        alphaTest_->use();
+    }
+}
+
+void GlRenderer::endStencilShape() {
+    if (clips_.empty() || !clips_.back().drawingShape)
+        return;
+    flush();
+    clips_.back().drawingShape = false;
+    plain_->use();
+    GL_CHECK(glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE));
+    applyStencilForContent();
+}
+
+void GlRenderer::popClip() {
+    if (clips_.empty()) {
+        logTagged(LogLevel::WARN, "render", "popClip without a clipping layer");
+        return;
+    }
+    if (clips_.back().drawingShape)
+        endStencilShape();
+    flush();
+    const GLint level = GLint(clips_.size());
+    GL_CHECK(glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE));
+    GL_CHECK(glStencilFunc(GL_EQUAL, level, 0xFF));
+    GL_CHECK(glStencilOp(GL_KEEP, GL_KEEP, GL_DECR));
+    stencilFullArea();
+    GL_CHECK(glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE));
+    clips_.pop_back();
+    applyStencilForContent();
+}
+
+// ---- capture for transitions ----
+
+bool GlRenderer::ensureCaptureTarget(int w, int h) {
+    if (captureFbo_ && captureW_ == w && captureH_ == h)
+        return true;
+    releaseCaptureTarget();
+    GL_CHECK(glGenTextures(1, &captureTexture_));
+    GL_CHECK(glBindTexture(GL_TEXTURE_2D, captureTexture_));
+    GL_CHECK(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST));
+    GL_CHECK(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST));
+    GL_CHECK(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE));
+    GL_CHECK(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE));
+    GL_CHECK(glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr));
+    GL_CHECK(glGenFramebuffers(1, &captureFbo_));
+    GL_CHECK(glBindFramebuffer(GL_FRAMEBUFFER, captureFbo_));
+    GL_CHECK(glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
+                                    captureTexture_, 0));
+    const char* ext = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+    if (ext && std::strstr(ext, "GL_OES_packed_depth_stencil")) {
+        GL_CHECK(glGenRenderbuffers(1, &captureDepthStencil_));
+        GL_CHECK(glBindRenderbuffer(GL_RENDERBUFFER, captureDepthStencil_));
+        GL_CHECK(glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8_OES, w, h));
+        GL_CHECK(glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER,
+                                           captureDepthStencil_));
+        GL_CHECK(glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                                           captureDepthStencil_));
+    } else {
+        // Without packed depth-stencil the scene still needs its stencil for clipping nodes.
+        GL_CHECK(glGenRenderbuffers(1, &captureStencil_));
+        GL_CHECK(glBindRenderbuffer(GL_RENDERBUFFER, captureStencil_));
+        GL_CHECK(glRenderbufferStorage(GL_RENDERBUFFER, GL_STENCIL_INDEX8, w, h));
+        GL_CHECK(glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                                           captureStencil_));
+    }
+    GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    GL_CHECK(glBindFramebuffer(GL_FRAMEBUFFER, GLuint(defaultFramebuffer_)));
+    if (status != GL_FRAMEBUFFER_COMPLETE) {
+        logTagged(LogLevel::ERROR, "render", "capture target incomplete (0x%04x)", status);
+        releaseCaptureTarget();
+        return false;
+    }
+    captureW_ = w;
+    captureH_ = h;
+    return true;
+}
+
+void GlRenderer::releaseCaptureTarget() {
+    if (captureFbo_)
+        glDeleteFramebuffers(1, &captureFbo_);
+    if (captureTexture_)
+        glDeleteTextures(1, &captureTexture_);
+    if (captureDepthStencil_)
+        glDeleteRenderbuffers(1, &captureDepthStencil_);
+    if (captureStencil_)
+        glDeleteRenderbuffers(1, &captureStencil_);
+    captureFbo_ = captureTexture_ = captureDepthStencil_ = captureStencil_ = 0;
+    captureW_ = captureH_ = 0;
+    hasCapture_ = false;
+}
+
+void GlRenderer::beginCapture() {
+    if (capturing_) {
+        logTagged(LogLevel::WARN, "render", "nested capture ignored");
+        return;
+    }
+    flush();
+    if (!ensureCaptureTarget(frameW_, frameH_))
+        return;
+    capturing_ = true;
+    screenClips_.swap(clips_);
+    clips_.clear();
+    GL_CHECK(glBindFramebuffer(GL_FRAMEBUFFER, captureFbo_));
+    GL_CHECK(glViewport(0, 0, frameW_, frameH_));
+    GL_CHECK(glDisable(GL_STENCIL_TEST));
+    GL_CHECK(glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE));
+    GL_CHECK(glStencilMask(0xFF));
+    GL_CHECK(glClearColor(0.f, 0.f, 0.f, 1.f));
+    GL_CHECK(glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT));
+}
+
+void GlRenderer::endCapture() {
+    if (!capturing_)
+        return;
+    flush();
+    while (!clips_.empty())
+        popClip();
+    capturing_ = false;
+    hasCapture_ = true;
+    clips_.swap(screenClips_);
+    screenClips_.clear();
+    GL_CHECK(glBindFramebuffer(GL_FRAMEBUFFER, GLuint(defaultFramebuffer_)));
+    GL_CHECK(glViewport(0, 0, frameW_, frameH_));
+    applyStencilForContent();
+}
+
+void GlRenderer::drawCaptureRadial(float sweptFraction) {
+    if (!hasCapture_ || capturing_)
+        return;
+    const float swept = std::clamp(sweptFraction, 0.f, 1.f);
+    if (swept >= 1.f)
+        return;
+    flush();
+    if (blend_ != BlendMode::PREMULTIPLIED)
+        setBlend(BlendMode::PREMULTIPLIED);
+
+    // Angles run clockwise from twelve o'clock; the fan covers [swept * 2pi, 2pi].
+    const float pi = 3.14159265358979f;
+    const float cx = designW_ * 0.5f, cy = designH_ * 0.5f;
+    auto edgePoint = [&](float angle) {
+        float dx = std::sin(angle), dy = std::cos(angle);
+        float tx = std::fabs(dx) > 1e-6f ? cx / std::fabs(dx) : 1e30f;
+        float ty = std::fabs(dy) > 1e-6f ? cy / std::fabs(dy) : 1e30f;
+        float t = std::min(tx, ty);
+        return Vec2(cx + dx * t, cy + dy * t);
+    };
+    const float start = swept * 2.f * pi;
+    const float corner = std::atan2(cx, cy); // top-right corner's angle
+    const float corners[4] = {corner, pi - corner, pi + corner, 2.f * pi - corner};
+
+    std::vector<Vec2> fan{{cx, cy}, edgePoint(start)};
+    for (float c : corners)
+        if (c > start)
+            fan.push_back(edgePoint(c));
+    fan.push_back({cx, designH_});
+
+    std::vector<QuadVertex> verts(fan.size());
+    for (size_t i = 0; i < fan.size(); ++i) {
+        verts[i].pos = fan[i];
+        // The captured image has GL's bottom-up rows.
+        verts[i].u = fan[i].x / designW_;
+        verts[i].v = fan[i].y / designH_;
+        verts[i].color = Color4B::WHITE;
+    }
+    GL_CHECK(glBindTexture(GL_TEXTURE_2D, captureTexture_));
+    GL_CHECK(glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(verts.size() * sizeof(QuadVertex)),
+                          verts.data(), GL_STREAM_DRAW));
+    GL_CHECK(glDrawArrays(GL_TRIANGLE_FAN, 0, GLsizei(verts.size())));
+    ++current_.drawCalls;
+    batchTexture_ = 0; // the next quad starts a new batch
+}
+
+// ---- screenshots ----
+
+bool GlRenderer::saveScreenshot(const std::string& pngPath) {
+    if (frameW_ <= 0 || frameH_ <= 0) {
+        logTagged(LogLevel::ERROR, "render", "screenshot %s: no frame drawn yet", pngPath.c_str());
+        return false;
+    }
+    if (presented_ && !backBufferPreserved_) {
+        logTagged(LogLevel::ERROR, "render",
+                  "screenshot %s: the frame was already presented; save before presenting",
+                  pngPath.c_str());
+        return false;
+    }
+    flush();
+    GLint bound = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+    GL_CHECK(glBindFramebuffer(GL_FRAMEBUFFER, GLuint(defaultFramebuffer_)));
+    const size_t rowBytes = size_t(frameW_) * 4;
+    std::vector<uint8_t> pixels(rowBytes * size_t(frameH_));
+    GL_CHECK(glPixelStorei(GL_PACK_ALIGNMENT, 4));
+    GL_CHECK(glReadPixels(0, 0, frameW_, frameH_, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data()));
+    GL_CHECK(glBindFramebuffer(GL_FRAMEBUFFER, GLuint(bound)));
+
+    // GL rows run bottom-up; PNG rows top-down. The screen is opaque.
+    std::vector<uint8_t> image(pixels.size());
+    for (int y = 0; y < frameH_; ++y) {
+        const uint8_t* src = &pixels[size_t(frameH_ - 1 - y) * rowBytes];
+        uint8_t* dst = &image[size_t(y) * rowBytes];
+        std::memcpy(dst, src, rowBytes);
+        for (size_t x = 3; x < rowBytes; x += 4)
+            dst[x] = 255;
+    }
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+        image.data(), frameW_, frameH_, 32, int(rowBytes), SDL_PIXELFORMAT_RGBA32);
+    if (!surface) {
+        logTagged(LogLevel::ERROR, "render", "screenshot %s: %s", pngPath.c_str(), SDL_GetError());
+        return false;
+    }
+    int rc = IMG_SavePNG(surface, pngPath.c_str());
+    SDL_FreeSurface(surface);
+    if (rc != 0) {
+        logTagged(LogLevel::ERROR, "render", "screenshot %s could not be written: %s",
+                  pngPath.c_str(), IMG_GetError());
+        return false;
+    }
+    return true;
+}
+
+} // namespace engine::gl

@@ -1,0 +1,98 @@
+// The GLES 2.0 renderer: quads stream into one CPU array and go to the GPU in as few draw calls
+// as the texture / blend / clip changes allow. Clipping uses the stencil buffer with one
+// reference value per nesting level; transitions capture into a frame-sized render target.
+#pragma once
+
+#include "engine/render/RenderContext.h"
+#include "engine/render/gl/detail/SpriteProgram.h"
+#include "engine/render/gl/detail/TextureStore.h"
+
+#include <GLES2/gl2.h>
+
+#include <memory>
+#include <vector>
+
+namespace engine::gl {
+
+class GlRenderer : public RenderContext {
+public:
+    struct Options {
+        // Pack small textures into shared atlas pages (fewer draw calls).
+        bool atlas = true;
+    };
+
+    // Needs a current GLES 2.0 context. Null (and a log line) when the shaders do not build.
+    static std::unique_ptr<GlRenderer> create(const Options& options);
+    ~GlRenderer() override;
+
+    void beginFrame(const Size& framePixels, const Size& designPoints) override;
+    void endFrame() override;
+    void drawQuad(const Texture* texture, const Quad& quad, BlendMode blend) override;
+    void pushClip(bool inverted, float alphaThreshold) override;
+    void endStencilShape() override;
+    void popClip() override;
+    void beginCapture() override;
+    void endCapture() override;
+    void drawCaptureRadial(float sweptFraction) override;
+    // Reads the default framebuffer. On a window this must happen before present(); the
+    // off-screen surface keeps its pixels after presenting.
+    bool saveScreenshot(const std::string& pngPath) override;
+    RenderStats lastFrameStats() const override { return last_; }
+
+    // The platform tells us when the back buffer was handed to the screen.
+    void framePresented() { presented_ = true; }
+    void setBackBufferPreserved(bool preserved) { backBufferPreserved_ = preserved; }
+    size_t atlasPageCount() const { return store_->pageCount(); }
+
+private:
+    struct ClipLayer {
+        bool inverted = false;
+        float alphaThreshold = 1.f;
+        bool drawingShape = true;
+    };
+
+    GlRenderer() = default;
+    bool init(const Options& options);
+    void bindPipeline();
+    void flush();
+    // drawQuad without counting it as a quad of the scene.
+    void appendQuad(const Texture* texture, const Quad& quad, BlendMode blend);
+    void setBlend(BlendMode blend);
+    void setProjection(float designW, float designH);
+    // Covers the whole design area with stencil-only writes at the current stencil state.
+    void stencilFullArea();
+    void applyStencilForContent();
+    bool ensureCaptureTarget(int w, int h);
+    void releaseCaptureTarget();
+
+    static constexpr size_t MAX_QUADS = 4096; // 16-bit indices allow up to 16384
+
+    std::unique_ptr<TextureStore> store_;
+    std::unique_ptr<SpriteProgram> plain_, alphaTest_;
+    GLuint vbo_ = 0, ibo_ = 0;
+    GLint defaultFramebuffer_ = 0;
+    std::vector<QuadVertex> vertices_;
+    size_t quadCount_ = 0;
+
+    GLuint batchTexture_ = 0;
+    BlendMode blend_ = BlendMode::PREMULTIPLIED;
+    // The texture of the previous quad and where it lives (most quads repeat their neighbour's).
+    const Texture* lastTexture_ = nullptr;
+    unsigned lastHandle_ = 0, lastVersion_ = 0, lastEpoch_ = 0;
+    TextureBinding lastBinding_;
+
+    int frameW_ = 0, frameH_ = 0;
+    float designW_ = 0.f, designH_ = 0.f;
+    std::vector<ClipLayer> clips_;
+    std::vector<ClipLayer> screenClips_; // the screen's clips while a capture runs
+
+    GLuint captureFbo_ = 0, captureTexture_ = 0, captureDepthStencil_ = 0, captureStencil_ = 0;
+    int captureW_ = 0, captureH_ = 0;
+    bool capturing_ = false, hasCapture_ = false;
+
+    bool presented_ = false, backBufferPreserved_ = false;
+    RenderStats current_, last_;
+    unsigned uploadsAtFrameStart_ = 0;
+};
+
+} // namespace engine::gl

@@ -1,0 +1,31 @@
+// The sprite shader: premultiplied texture colour times the vertex colour. One source, two
+// builds: the plain one for everything drawn, and one that discards texels at or below an alpha
+// threshold, used only while a clipping node's stencil shape is drawn.
+#pragma once
+
+#include <GLES2/gl2.h>
+
+namespace engine::gl {
+
+class SpriteProgram {
+public:
+    // Attribute locations, shared by both builds.
+    static constexpr GLuint POSITION = 0, TEXCOORD = 1, COLOR = 2;
+
+    explicit SpriteProgram(bool alphaTest);
+    ~SpriteProgram();
+    SpriteProgram(const SpriteProgram&) = delete;
+    SpriteProgram& operator=(const SpriteProgram&) = delete;
+
+    bool valid() const { return program_ != 0; }
+    void use() const;
+    // Design points -> clip space: clip = pos * (sx, sy) + (tx, ty).
+    void setProjection(float sx, float sy, float tx, float ty);
+    void setAlphaThreshold(float threshold);
+
+private:
+    GLuint program_ = 0;
+    GLint projection_ = -1, sampler_ = -1, threshold_ = -1;
+};
+
+} // namespace engine::gl

@@ -1,0 +1,268 @@
+#include "engine/render/gl/detail/TextureStore.h"
+
+#include "engine/core/Log.h"
+#include "engine/render/gl/detail/GlCheck.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace engine::gl {
+
+namespace {
+
+// Each page starts with an 8 x 8 block: the left half white, the right half transparent.
+constexpr int RESERVED = 8;
+constexpr int WHITE_X = 2, CLEAR_X = 6, RESERVED_MID_Y = 4;
+
+// One texel of padding around packed images, copied from their edge, keeps linear filtering
+// from bleeding neighbours into a sprite's border.
+constexpr int PAD = 1;
+
+void setSampling() {
+    GL_CHECK(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR));
+    GL_CHECK(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR));
+    GL_CHECK(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE));
+    GL_CHECK(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE));
+}
+
+bool hasPixels(const Texture& t) {
+    return t.getPixelsWide() > 0 && t.getPixelsHigh() > 0 &&
+           t.pixels().size() >= size_t(t.getPixelsWide()) * size_t(t.getPixelsHigh()) * 4;
+}
+
+} // namespace
+
+TextureStore::TextureStore(const Options& options) : options_(options) {
+    GLint maxSize = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+    options_.pageSize = std::min(options_.pageSize, int(maxSize));
+    options_.maxPacked = std::min(options_.maxPacked, options_.pageSize / 2);
+    options_.maxPages = std::max(options_.maxPages, 1);
+    addPage();
+    destroyedHook_ = [this](Texture* t) { textureDestroyed(t); };
+    TextureCache::instance().onTextureDestroyed = &destroyedHook_;
+}
+
+TextureStore::~TextureStore() {
+    auto& cache = TextureCache::instance();
+    if (cache.onTextureDestroyed == &destroyedHook_)
+        cache.onTextureDestroyed = nullptr;
+    // Textures outlive the GL context; make sure a later renderer uploads them afresh.
+    for (Entry& e : entries_) {
+        if (!e.texture)
+            continue;
+        e.texture->backendHandle = 0;
+        e.texture->backendVersion = 0;
+        if (e.ownName)
+            glDeleteTextures(1, &e.ownName);
+    }
+    for (Page& p : pages_)
+        glDeleteTextures(1, &p.name);
+}
+
+void TextureStore::addPage() {
+    Page page;
+    GL_CHECK(glGenTextures(1, &page.name));
+    GL_CHECK(glBindTexture(GL_TEXTURE_2D, page.name));
+    setSampling();
+    GL_CHECK(glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, options_.pageSize, options_.pageSize, 0,
+                          GL_RGBA, GL_UNSIGNED_BYTE, nullptr));
+    std::vector<uint8_t> block(RESERVED * RESERVED * 4, 0);
+    for (int y = 0; y < RESERVED; ++y)
+        std::memset(&block[size_t(y * RESERVED) * 4], 255, RESERVED / 2 * 4);
+    GL_CHECK(glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, RESERVED, RESERVED, GL_RGBA, GL_UNSIGNED_BYTE,
+                             block.data()));
+    page.shelves.push_back({0, RESERVED, RESERVED});
+    page.nextY = RESERVED;
+    pages_.push_back(std::move(page));
+}
+
+TextureBinding TextureStore::texelOf(const Page& page, int x) const {
+    float s = float(options_.pageSize);
+    return {page.name, (float(x) + 0.5f) / s, (float(RESERVED_MID_Y) + 0.5f) / s, 0.f, 0.f};
+}
+
+TextureBinding TextureStore::white(GLuint preferred) const {
+    for (const Page& p : pages_)
+        if (p.name == preferred)
+            return texelOf(p, WHITE_X);
+    return texelOf(pages_.front(), WHITE_X);
+}
+
+TextureStore::Entry& TextureStore::entryFor(Texture& texture) {
+    unsigned h = texture.backendHandle;
+    if (h > 0 && h <= entries_.size() && entries_[h - 1].texture == &texture)
+        return entries_[h - 1];
+    size_t index;
+    if (!freeEntries_.empty()) {
+        index = freeEntries_.back();
+        freeEntries_.pop_back();
+        entries_[index] = Entry{};
+    } else {
+        index = entries_.size();
+        entries_.emplace_back();
+    }
+    entries_[index].texture = &texture;
+    texture.backendHandle = unsigned(index + 1);
+    texture.backendVersion = 0;
+    return entries_[index];
+}
+
+TextureBinding TextureStore::resolve(const Texture& constTexture) {
+    // The backend slots of a texture belong to the renderer; the texture itself is never const.
+    Texture& texture = const_cast<Texture&>(constTexture);
+    Entry& e = entryFor(texture);
+    if (e.stale || texture.backendVersion != texture.version()) {
+        upload(e, texture);
+        texture.backendVersion = texture.version();
+        e.stale = false;
+    }
+    e.usedInBatch = batchSerial;
+    return e.binding;
+}
+
+void TextureStore::flushIfPendingUses(const Entry& e) {
+    if (e.usedInBatch == batchSerial && flushPending)
+        flushPending();
+}
+
+void TextureStore::upload(Entry& e, const Texture& texture) {
+    ++uploads_;
+    if (!hasPixels(texture)) {
+        e.binding = texelOf(pages_.front(), CLEAR_X);
+        return;
+    }
+    bool packed = options_.atlas && texture.getPixelsWide() <= options_.maxPacked &&
+                  texture.getPixelsHigh() <= options_.maxPacked;
+    if (packed)
+        uploadPacked(e, texture);
+    else
+        uploadOwn(e, texture);
+}
+
+void TextureStore::uploadOwn(Entry& e, const Texture& texture) {
+    e.page = -1;
+    if (e.ownName)
+        flushIfPendingUses(e);
+    else
+        GL_CHECK(glGenTextures(1, &e.ownName));
+    GL_CHECK(glBindTexture(GL_TEXTURE_2D, e.ownName));
+    setSampling();
+    GL_CHECK(glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, texture.getPixelsWide(),
+                          texture.getPixelsHigh(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                          texture.pixels().data()));
+    e.binding = {e.ownName, 0.f, 0.f, 1.f, 1.f};
+}
+
+void TextureStore::uploadPacked(Entry& e, const Texture& texture) {
+    const int w = texture.getPixelsWide(), h = texture.getPixelsHigh();
+    const int pw = w + 2 * PAD, ph = h + 2 * PAD;
+    if (e.ownName) {
+        flushIfPendingUses(e);
+        glDeleteTextures(1, &e.ownName);
+        e.ownName = 0;
+    }
+    bool inPlace = e.page >= 0 && !e.stale && pw <= e.slotW && ph <= e.slotH;
+    if (inPlace) {
+        flushIfPendingUses(e);
+    } else {
+        int page, x, y;
+        if (!allocate(pw, ph, page, x, y)) {
+            emptyAllPages();
+            allocate(pw, ph, page, x, y); // an empty page always has room for one packed image
+        }
+        e.page = page;
+        e.x = x;
+        e.y = y;
+        e.slotW = pw;
+        e.slotH = ph;
+    }
+
+    // Copy with the edge rows and columns repeated into the padding.
+    scratch_.resize(size_t(pw) * size_t(ph) * 4);
+    const uint8_t* src = texture.pixels().data();
+    for (int row = 0; row < ph; ++row) {
+        int sy = std::clamp(row - PAD, 0, h - 1);
+        uint8_t* dst = &scratch_[size_t(row) * size_t(pw) * 4];
+        const uint8_t* line = src + size_t(sy) * size_t(w) * 4;
+        std::memcpy(dst, line, 4);
+        std::memcpy(dst + 4 * PAD, line, size_t(w) * 4);
+        std::memcpy(dst + size_t(w + PAD) * 4, line + size_t(w - 1) * 4, 4);
+    }
+    const Page& page = pages_[size_t(e.page)];
+    GL_CHECK(glBindTexture(GL_TEXTURE_2D, page.name));
+    GL_CHECK(glTexSubImage2D(GL_TEXTURE_2D, 0, e.x, e.y, pw, ph, GL_RGBA, GL_UNSIGNED_BYTE,
+                             scratch_.data()));
+    float s = float(options_.pageSize);
+    e.binding = {page.name, float(e.x + PAD) / s, float(e.y + PAD) / s, float(w) / s, float(h) / s};
+}
+
+bool TextureStore::allocateOnPage(Page& page, int w, int h, int& x, int& y) {
+    const int size = options_.pageSize;
+    // Reuse a shelf that is tall enough but not wastefully so.
+    for (Shelf& shelf : page.shelves) {
+        if (h <= shelf.height && h * 4 >= shelf.height * 3 && shelf.x + w <= size) {
+            x = shelf.x;
+            y = shelf.y;
+            shelf.x += w;
+            return true;
+        }
+    }
+    int shelfH = (h + 7) & ~7;
+    if (page.nextY + shelfH > size || w > size)
+        return false;
+    page.shelves.push_back({page.nextY, shelfH, w});
+    x = 0;
+    y = page.nextY;
+    page.nextY += shelfH;
+    return true;
+}
+
+bool TextureStore::allocate(int w, int h, int& pageIndex, int& x, int& y) {
+    for (size_t i = 0; i < pages_.size(); ++i) {
+        if (allocateOnPage(pages_[i], w, h, x, y)) {
+            pageIndex = int(i);
+            return true;
+        }
+    }
+    if (int(pages_.size()) >= options_.maxPages)
+        return false;
+    addPage();
+    pageIndex = int(pages_.size() - 1);
+    return allocateOnPage(pages_.back(), w, h, x, y);
+}
+
+void TextureStore::emptyAllPages() {
+    ++epoch_;
+    // Pending quads may point into any page.
+    if (flushPending)
+        flushPending();
+    for (Page& p : pages_) {
+        p.shelves.assign(1, Shelf{0, RESERVED, RESERVED});
+        p.nextY = RESERVED;
+    }
+    for (Entry& e : entries_) {
+        if (e.texture && e.page >= 0) {
+            e.stale = true;
+            e.page = -1;
+        }
+    }
+    logTagged(LogLevel::DEBUG, "render", "texture atlas pages were full and have been refilled");
+}
+
+void TextureStore::textureDestroyed(Texture* texture) {
+    unsigned h = texture->backendHandle;
+    if (h == 0 || h > entries_.size() || entries_[h - 1].texture != texture)
+        return;
+    ++epoch_;
+    Entry& e = entries_[h - 1];
+    if (e.ownName) {
+        flushIfPendingUses(e);
+        glDeleteTextures(1, &e.ownName);
+    }
+    // A packed slot is simply abandoned; it is reclaimed when the pages are refilled.
+    e = Entry{};
+    freeEntries_.push_back(h - 1);
+}
+
+} // namespace engine::gl

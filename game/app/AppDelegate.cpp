@@ -1,0 +1,46 @@
+#include "game/app/AppDelegate.h"
+
+#include "engine/core/FileUtils.h"
+#include "game/app/SceneFlow.h"
+
+using namespace engine;
+
+void AppDelegate::initContextAttributes() {
+    ContextAttributes attrs;
+    attrs.red = 8;
+    attrs.green = 8;
+    attrs.blue = 8;
+    attrs.alpha = 8;
+    attrs.depth = 24;
+    attrs.stencil = 8;
+    attrs.multisampleSamples = 0;
+    App::setContextAttributes(attrs);
+}
+
+bool AppDelegate::applicationDidFinishLaunching() {
+    App& app = App::instance();
+    if (!app.getView())
+        app.setView(View::createWithRect(kViewName, Rect(0, 0, kDesignWidth, kDesignHeight), 1.0f));
+
+    // The whole 640-point height is always visible; the width follows the device's aspect ratio,
+    // so every horizontal layout is a fraction of the visible width.
+    app.setDesignResolutionSize(kDesignWidth, kDesignHeight, ResolutionPolicy::FIXED_HEIGHT);
+    // Every speed, timer and cadence of the battle counts frames at this rate.
+    app.setAnimationInterval(kFrameInterval);
+
+    FileUtils& files = FileUtils::instance();
+    for (const char* path : kSearchPaths)
+        files.addSearchPath(path);
+
+    registerSceneFactories();
+    runFirstScene();
+    return true;
+}
+
+void AppDelegate::applicationDidEnterBackground() {
+    App::instance().stopAnimation();
+}
+
+void AppDelegate::applicationWillEnterForeground() {
+    App::instance().startAnimation();
+}

@@ -1,0 +1,50 @@
+#include "game/app/SceneFlow.h"
+
+#include "engine/core/App.h"
+#include "engine/core/Transition.h"
+#include "game/state/DateSave.h"
+
+using namespace engine;
+
+namespace {
+SceneFactory frontPageFactory = nullptr;
+SceneFactory battleFactory = nullptr;
+
+Scene* build(SceneFactory factory) {
+    return factory ? factory() : Scene::create();
+}
+} // namespace
+
+void setFrontPageFactory(SceneFactory factory) {
+    frontPageFactory = factory;
+}
+void setBattleFactory(SceneFactory factory) {
+    battleFactory = factory;
+}
+
+Scene* createFrontPageScene() {
+    return build(frontPageFactory);
+}
+Scene* createBattleScene() {
+    return build(battleFactory);
+}
+
+void runFirstScene() {
+    App::instance().runWithScene(createFrontPageScene());
+}
+
+void startBattle(int playMode) {
+    DateSave::playModeChoosed = playMode;
+    DateSave::saveData();
+    App::instance().replaceScene(TransitionMoveInL::create(kToBattleSeconds, createBattleScene()));
+}
+
+void goToFrontPage() {
+    App::instance().replaceScene(
+        TransitionProgressRadialCW::create(kLeaveBattleSeconds, createFrontPageScene()));
+}
+
+void restartBattle() {
+    App::instance().replaceScene(
+        TransitionProgressRadialCW::create(kLeaveBattleSeconds, createBattleScene()));
+}

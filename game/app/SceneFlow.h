@@ -1,0 +1,46 @@
+// Moving between the game's scenes. There is always exactly one running scene; a switch replaces
+// it, wrapped in the transition the flow prescribes:
+//
+//   launch       -> front page   no transition                  runFirstScene()
+//   front page   -> battle       moves in from the left, 0.2 s  startBattle(playMode)
+//   battle       -> front page   clockwise radial wipe, 1 s     goToFrontPage()
+//   battle       -> new battle   clockwise radial wipe, 1 s     restartBattle()
+//
+// Hooking in the scenes. The flow builds scenes through two factories that the front page and
+// the battle register:
+//
+//   setFrontPageFactory(&FirstPage::createFirstPageScene);
+//   setBattleFactory(&GameScene::createGameScene);
+//
+// GameScene::createGameScene() must store its new scene in gameScene before it builds anything
+// else (the battle's set-up runs actions on gameScene). Register before the first scene runs:
+// from registerSceneFactories() in SceneFactories.cpp (the sure way: a static initialiser in a
+// file of the game library runs only if the linker pulls that file in). While a factory is not
+// registered the flow uses an empty scene in its place.
+#pragma once
+
+#include "engine/core/Node.h"
+
+using SceneFactory = engine::Scene* (*)();
+
+void setFrontPageFactory(SceneFactory factory);
+void setBattleFactory(SceneFactory factory);
+// Registers the game's own scenes; the launch calls it before the first scene.
+void registerSceneFactories();
+
+// A new front page or battle scene, autoreleased; an empty scene when no factory is registered.
+engine::Scene* createFrontPageScene();
+engine::Scene* createBattleScene();
+
+// Launch: the front page, without a transition.
+void runFirstScene();
+// The start buttons: stores the play mode (1 offline, 2 online) and saves before the battle
+// scene is built.
+void startBattle(int playMode);
+// Home and retry of the battle's overlays. Banking the match (DateSave::bankMatch) is the
+// caller's step before these.
+void goToFrontPage();
+void restartBattle();
+
+constexpr float kToBattleSeconds = 0.2f;
+constexpr float kLeaveBattleSeconds = 1.0f;

@@ -1,0 +1,178 @@
+// The battle: one layer holding the field, the tanks, the bullets and the head-up display. Its
+// per-frame update is the only place the match advances; every speed and period counts frames.
+//
+// The class is split over files by concern: GameSceneSetup (building the battle),
+// GameSceneFrameLoop (the frame's steps, driving and camera), GameSceneFiring, GameSceneBulletPass,
+// GameSceneRewards, GameScenePickupsAndGrass, GameSceneBotPass, GameSceneScoreList,
+// GameSceneUpgradePanel, GameSceneTouches, GameSceneSpawning, GameSceneEffects,
+// GameSceneOverlays and GameSceneLeaving.
+#pragma once
+
+#include "engine/core/Button.h"
+#include "engine/core/ClippingNode.h"
+#include "engine/core/Label.h"
+#include "engine/core/Node.h"
+#include "engine/core/Sprite.h"
+#include "engine/core/Touch.h"
+#include "engine/core/Types.h"
+
+#include <vector>
+
+class HRocker;
+class TankObject;
+class EnemyTankObject;
+class BulletObject;
+class ToolsForTank;
+class GroundObject;
+class ProgressView;
+
+class GameScene : public engine::Layer {
+public:
+    // Makes the battle scene, stores it in gameScene before anything is built (the set-up runs
+    // actions on it), adds a fresh battle layer and returns the scene.
+    static engine::Scene* createGameScene();
+    static GameScene* create();
+    GameScene() = default;
+
+    // Builds the whole battle; does not schedule the update (the loading overlay does).
+    bool init() override;
+    void update(float dt) override;
+
+    // --- set-up ---
+    void addGrass(float x, float y, int kind);
+    void addLoadingUi();
+    // The loading overlay's end: starts the frame loop and the battle's touch handling.
+    void removeLoadingUi(engine::Node* node);
+
+    // --- spawning ---
+    // The body type and colour come from the saved state; only turretType is used.
+    virtual void addHeroTank(int bodyType, int turretType, int colour);
+    // Creates one bot unless five exist already.
+    virtual void addEnemyTank(bool online);
+
+    // --- firing ---
+    virtual void addMyTankBullet(float x, float y, float dx, float dy, float power, float rotation);
+    virtual void addEnemyTankBullet(float x, float y, float dx, float dy, int bulletType,
+                                    float power, float rotation, int shooterId);
+
+    // --- effects ---
+    void setHitAnimation(float x, float y, const char* sheetFile, const char* textureFile,
+                         const char* framePrefix, int frameCount, bool loop, bool flipX,
+                         float scale, float frameDelay);
+    void removeTankFireSprite(engine::Node* node);
+    void removeEffectObjectSprite(engine::Node* node, void* effect);
+    void removeTankYinSprite(engine::Node* node, void* mark);
+    // Boxes hold their centre in origin and their width and height in size; touching overlaps.
+    bool isRectCollision(engine::Rect a, engine::Rect b);
+
+    // --- touches ---
+    void addGameSceneTouchListener();
+    void onBattleTouchesBegan(const std::vector<engine::Touch*>& touches);
+    // Also the cancelled handler.
+    void onBattleTouchesEnded(const std::vector<engine::Touch*>& touches);
+    void btnGamePasueCallback(engine::Ref* sender, engine::TouchEventType type);
+
+    // --- overlays ---
+    virtual void addEndUi();
+    virtual void addPasueUi();
+
+    // --- leaving ---
+    virtual void btnGameHomeCallback(engine::Ref* sender, engine::TouchEventType type,
+                                     engine::Node* node);
+    virtual void btnGameRetryCallback(engine::Ref* sender, engine::TouchEventType type,
+                                      engine::Node* node);
+
+    // --- upgrade panel ---
+    void add_new_upgrade_skill_list(bool);
+    void addUpgradePannel();
+    virtual void toolIcon_1_CanMove(engine::Node* node);
+    virtual void toolIcon_2_CanMove(engine::Node* node);
+    virtual void toolIcon_3_CanMove(engine::Node* node);
+    void addUpGradeLabel(const char* text);
+    // Applies the skill of the icon that was tapped and closes (or reopens) the panel.
+    void chooseUpgradeIcon(engine::Node* icon);
+
+    // --- members ---
+    HRocker* moveRocker = nullptr;
+    HRocker* fireRocker = nullptr;
+    int nextTankId = 1;
+    int nextPickupId = 1;
+    int matchCoins = 0;
+    int killCount = 0;
+    bool moveStickActive = false;
+    bool fireStickActive = false;
+    int botColourCycle = 1;
+    bool reel1Spinning = false;
+    bool reel2Spinning = false;
+    bool reel3Spinning = false;
+    float reel1Speed = 0.f;
+    float reel2Speed = 0.f;
+    float reel3Speed = 0.f;
+    engine::Sprite* upgradeLabel = nullptr;
+    engine::Sprite* scoreBoard = nullptr;
+    engine::Sprite* coinIcon = nullptr;
+    engine::Label* coinLabel = nullptr;
+    int frameCount = 0;
+    // The hero has been destroyed: the end panel is up and the frame loop is stopping.
+    bool heroDefeated = false;
+    // The match's coins and score have been banked (a match is banked once).
+    bool matchBanked = false;
+
+    // --- frame steps (public so tests can drive a single step) ---
+    void updateScoreList();
+    void spinUpgradeReels();
+    void regenerateHero();
+    void turnHeroAndPlaceSight();
+    void driveHero();
+    void fireHeroVolley();
+    void resolveBullets();
+    void placeGround();
+    void passGrass();
+    void placeHouses();
+    void passMarks();
+    void passPickups();
+    void passEffects();
+    void passBots();
+    void updateStickFlags();
+
+    // --- rewards (called by the bullet and pickup passes) ---
+    void rewardHeroHitOnBot(BulletObject* bullet, EnemyTankObject* bot);
+    void rewardBotHitOnBot(BulletObject* bullet, EnemyTankObject* bot);
+    void rewardBotHitOnHero(BulletObject* bullet);
+    // One level at most per call; fromPickup plays the level-up sound when a panel opens.
+    void checkHeroLevelUp(bool fromPickup);
+    void checkBotLevelUp(EnemyTankObject* bot, bool afterKill);
+    // A skill card's effect on a bot: the kill variant after a kill, otherwise the pickup one
+    // (also the online head start).
+    void applyBotSkill(EnemyTankObject* bot, int skill, bool afterKill);
+    void applyHeroSkill(int skill);
+
+private:
+    void buildHeadUpDisplay();
+    void buildHeroScoreRow();
+    void buildLevelDisplay();
+    void buildField();
+    void rollPickups(int column, int row);
+    void buildJoysticks();
+    void addScoreRow(const char* name, int score, int tankId);
+    void playSound(const char* file);
+    void shakeScreen();
+    void burstBullet(BulletObject* bullet, float scale);
+    void addTrackMark(float worldX, float worldY, float rotation, const char* image);
+    void fireBotVolley(EnemyTankObject* bot);
+    void runBotBehaviour(EnemyTankObject* bot);
+    void chooseBotTarget(EnemyTankObject* bot);
+    void destroyAndRespawnBot(EnemyTankObject* bot);
+    void collectPickupByBot(ToolsForTank* tool, EnemyTankObject* bot);
+    void collectPickupByHero(ToolsForTank* tool);
+    engine::ClippingNode* buildReel(int reel);
+    int landingSkillForReel(int reel);
+    int randomOfferedSkill();
+    void bankMatch();
+    bool leaveMatchOnce(engine::TouchEventType type);
+    void buildResultPanel();
+};
+
+// A skill's extra life: +20 maximum and +20 life, the bar widened to the new maximum with one
+// tick every 20 life. Shared by the hero's and the bots' "More Life!".
+void rebuildLifeBarForMoreLife(ProgressView* bar, float& maxLife, float& life);

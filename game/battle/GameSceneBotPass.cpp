@@ -1,0 +1,233 @@
+// Every bot once per frame: placement, field bounds, its behaviour toward its target, the
+// target for the next frame, track marks, volleys, and the replacement of a destroyed bot by a
+// fresh one that carries its score and level under a new name.
+#include "game/battle/BattleGlobals.h"
+#include "game/battle/GameScene.h"
+
+#include "engine/core/Action.h"
+#include "engine/core/Format.h"
+
+#include "game/objects/EnemyTankObject.h"
+#include "game/objects/RandomDraw.h"
+#include "game/objects/TankObject.h"
+#include "game/objects/TankParts.h"
+#include "game/widgets/ProgressView.h"
+
+#include <algorithm>
+#include <cmath>
+
+using namespace engine;
+
+namespace {
+Vec2 headingOf(float rotationDegrees) {
+    const float a = -rotationDegrees * 3.14159265f / 180.f;
+    return Vec2(std::cos(a), std::sin(a));
+}
+
+bool insideScreen(const Vec2& p) {
+    return p.x > 0 && p.x < visibleSize.width && p.y > 0 && p.y < visibleSize.height;
+}
+
+void placeBot(EnemyTankObject* bot) {
+    const float x = bot->posX - offSetX, y = bot->posY - offSetY;
+    const Size body = bot->bodySprite->getContentSize();
+    bot->bodySprite->setPosition(x, y);
+    bot->turretSprite->setPosition(x, y);
+    bot->lifeBar->setPosition(x, y + 0.8f * body.height);
+    bot->nameLabel->setPosition(x, y + 1.2f * body.height);
+    bot->headIcon->setPosition(x - 0.5f * body.width, y + 1.2f * body.height);
+}
+
+// Just inside the walls; a bot pushed back turns the other way.
+void keepInsideField(EnemyTankObject* bot) {
+    const float gw = groundWidth, gh = groundHeight;
+    auto pushBack = [bot](float& value, float to) {
+        value = to;
+        bot->turnCounter = -bot->turnCounter;
+    };
+    if (bot->posX > 10 * gw - 100)
+        pushBack(bot->posX, 10 * gw - 105);
+    if (bot->posY > 10 * gh - 100)
+        pushBack(bot->posY, 10 * gh - 105);
+    if (bot->posX < -6 * gw + 100)
+        pushBack(bot->posX, -6 * gw + 105);
+    if (bot->posY < -6 * gh + 100)
+        pushBack(bot->posY, -6 * gh + 105);
+}
+} // namespace
+
+void GameScene::passBots() {
+    for (const RefPtr<EnemyTankObject>& held : enemyList->snapshot()) {
+        EnemyTankObject* bot = held.get();
+        if (!bot->inGrass) {
+            bot->bodySprite->setOpacity(255);
+            bot->turretSprite->setOpacity(255);
+        }
+        bot->inGrass = false;
+        placeBot(bot);
+        keepInsideField(bot);
+        runBotBehaviour(bot);
+        chooseBotTarget(bot);
+
+        if (bot->stepCount % std::max(1, bot->trackInterval) == 0) {
+            ++bot->stepCount;
+            const Vec2 body = bot->bodySprite->getPosition();
+            addTrackMark(body.x + offSetX, body.y + offSetY, bot->bodySprite->getRotation(),
+                         format("tank%d_yin_%d.png", bot->tankBaseType, mapType).c_str());
+        }
+        if (bot->targetDistance < 0.9f * visibleSize.height) {
+            ++bot->fireCounter;
+            if (bot->fireCounter % std::max(1, bot->fireInterval) == 0)
+                fireBotVolley(bot);
+        }
+        if (bot->life <= 0)
+            destroyAndRespawnBot(bot);
+    }
+}
+
+void GameScene::runBotBehaviour(EnemyTankObject* bot) {
+    bot->hasTarget = false;
+    if (bot->targetId == tankHero->tankId) {
+        bot->hasTarget = true;
+        bot->findPlayerTargetAndMove(tankHero, toolsList, houseListPool);
+        return;
+    }
+    for (EnemyTankObject* other : *enemyList) {
+        if (other->tankId == bot->targetId) {
+            bot->hasTarget = true;
+            bot->findComputerTargetAndMove(other, toolsList, houseListPool);
+            return;
+        }
+    }
+}
+
+// The hero stays the target unless a bot is nearer by more than 0.3 H than the best so far.
+void GameScene::chooseBotTarget(EnemyTankObject* bot) {
+    const Vec2 self = bot->bodySprite->getPosition();
+    const float toHero = self.distance(tankHero->bodySprite->getPosition());
+    const float margin = 0.3f * visibleSize.height;
+    if (bot->hasTarget) {
+        bot->targetDistance = toHero;
+        bot->targetId = tankHero->tankId;
+        for (EnemyTankObject* other : *enemyList) {
+            if (other == bot)
+                continue;
+            const float toOther = self.distance(other->bodySprite->getPosition());
+            if (bot->targetDistance - margin > toOther) {
+                bot->targetDistance = toOther;
+                bot->targetId = other->tankId;
+            }
+        }
+        return;
+    }
+    // The target has vanished: the last bot nearer than the hero wins.
+    bot->targetId = tankHero->tankId;
+    bot->hasTarget = true;
+    for (EnemyTankObject* other : *enemyList) {
+        if (other == bot)
+            continue;
+        if (self.distance(other->bodySprite->getPosition()) < toHero)
+            bot->targetId = other->tankId;
+    }
+}
+
+void GameScene::fireBotVolley(EnemyTankObject* bot) {
+    bot->aimRequest = true;
+    const float H = visibleSize.height;
+    const float r = bot->turretSprite->getRotation();
+    const float a = r + 32.f * float(RandomDraw::unit()) - 16.f;
+    const Vec2 turret = bot->turretSprite->getPosition();
+    const Vec2 body = bot->bodySprite->getPosition();
+    const Vec2 M = turret + headingOf(r) * (0.1f * H);
+    const Vec2 L = turret + headingOf(r - 10) * (0.1f * H);
+    const Vec2 R = body + headingOf(r + 10) * (0.1f * H);
+    const Vec2 Va = headingOf(a) * (0.05f * H);
+    const Vec2 Vb = headingOf(r) * (0.05f * H);
+    const Vec2 VL = headingOf(r - 10) * (0.05f * H);
+    const Vec2 VR = headingOf(r + 10) * (0.05f * H);
+
+    if (insideScreen(turret) && bot->tankBaseType >= 1 && bot->tankBaseType <= 6)
+        playSound(format("sound/shot_%d.mp3", bot->tankBaseType).c_str());
+
+    auto shoot = [&](const Vec2& at, const Vec2& v, float rotation) {
+        addEnemyTankBullet(at.x, at.y, v.x, v.y, bot->tankBaseType, bot->attackPower, rotation,
+                           bot->tankId);
+    };
+    switch (bot->bulletsPerShot) {
+    case 1:
+        shoot(turret, Va, a);
+        break;
+    case 2:
+        shoot(L, Va, a);
+        shoot(R, Va, a);
+        break;
+    case 3:
+        shoot(M, Vb, a);
+        shoot(L, VL, a - 10);
+        shoot(R, VR, a + 10);
+        break;
+    case 4:
+        shoot(L, Vb, a);
+        shoot(R, Vb, a);
+        shoot(L, VL, a - 10);
+        shoot(R, VR, a + 10);
+        break;
+    default:
+        shoot(M, Vb, a);
+        shoot(L, Vb, a);
+        shoot(R, Vb, a);
+        shoot(L, VL, a - 10);
+        shoot(R, VR, a + 10);
+        break;
+    }
+
+    Sprite* flash = Sprite::create("fire_1.png");
+    flash->setPosition(M);
+    flash->setRotation(r);
+    addChild(flash, 1);
+    flash->runAction(Sequence::create(
+        ScaleTo::create(0.01f, 1.0f), CallFuncN::create([this](Node* n) { removeTankFireSprite(n); })));
+}
+
+void GameScene::destroyAndRespawnBot(EnemyTankObject* bot) {
+    bot->destroyed = true;
+    shakeScreen();
+    const Vec2 body = bot->bodySprite->getPosition();
+    setHitAnimation(body.x, body.y, "tankDestroy1.plist", "tankDestroy1.png", "tankDestroy1_", 19,
+                    false, false, 1.5f, 0.05f);
+    if (insideScreen(body))
+        playSound("sound/car_exp.mp3");
+    const int wreck = int(std::floor(5.0 * RandomDraw::unit() + 1.0));
+    addTrackMark(body.x + offSetX, body.y + offSetY, bot->bodySprite->getRotation(),
+                 format("tank_destory_%d.png", wreck).c_str());
+
+    // The same player comes back under a new name: same images, type, score and level.
+    const double q1 = RandomDraw::unit();
+    const double q2 = RandomDraw::unit();
+    auto* fresh = EnemyTankObject::create();
+    fresh->initEnemyTankFirst(float(groundWidth * (13.0 * q1 - 5.0)),
+                              float(groundWidth * (13.0 * q2 - 5.0)), bot->bodyImage.c_str(),
+                              bot->turretImage.c_str(), "tank_bullet_1.png", bot->tankBaseType,
+                              bot->bodySprite->getScale(), 10, nextTankId, "");
+    fresh->maxLife = bot->maxLife;
+    fresh->life = bot->maxLife;
+    fresh->level = bot->level;
+    fresh->experience = bot->experience;
+    fresh->score = bot->score;
+    fresh->levelLabel->setString(format("LV:%d", fresh->level));
+    ProgressView* bar = fresh->lifeBar;
+    bar->setScaleX(fresh->maxLife / 100.f);
+    bar->setTotalProgress(fresh->maxLife);
+    bar->setCurrentProgress(fresh->life);
+    bar->progressForeground->removeAllChildren();
+    tankparts::addLifeBarTicks(bar, fresh->maxLife);
+
+    ++nextTankId;
+    addChild(fresh, 6);
+    fresh->addEnemyShell();
+    enemyList->addObject(fresh);
+    addScoreRow(fresh->playerName, fresh->tankId, fresh->tankId);
+
+    bot->removeFromParent();
+    enemyList->removeObject(bot);
+}

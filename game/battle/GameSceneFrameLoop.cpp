@@ -1,0 +1,140 @@
+// One battle frame, in its fixed order, and the steps that concern the hero's driving: turning,
+// the aiming sight, the camera, the engine sound, track marks, regeneration, the placement of
+// the world on the screen and the stick flags.
+//
+// The camera, not the hero, moves: the hero is pinned to its screen position and driving shifts
+// offSetX / offSetY; everything on the field is drawn at world - offset.
+#include "game/battle/BattleGlobals.h"
+#include "game/battle/GameScene.h"
+
+#include "engine/audio/Audio.h"
+
+#include "game/objects/EffectObject.h"
+#include "game/objects/GroundObject.h"
+#include "game/objects/HouseObject.h"
+#include "game/objects/TankHenji.h"
+#include "game/objects/TankObject.h"
+#include "game/widgets/HRocker.h"
+#include "game/widgets/ProgressView.h"
+
+#include <algorithm>
+#include <cmath>
+
+using namespace engine;
+
+namespace {
+constexpr float kRadiansToDegrees = 57.29578f;
+
+Vec2 headingOf(float rotationDegrees) {
+    const float a = -rotationDegrees * 3.14159265f / 180.f;
+    return Vec2(std::cos(a), std::sin(a));
+}
+
+bool isDeflected(const HRocker* rocker) {
+    return rocker->rockerDirection >= 1 && rocker->rockerDirection <= 4;
+}
+} // namespace
+
+void GameScene::update(float) {
+    updateScoreList();
+    spinUpgradeReels();
+    regenerateHero();
+    turnHeroAndPlaceSight();
+    driveHero();
+    fireHeroVolley();
+    resolveBullets();
+    placeGround();
+    passGrass();
+    placeHouses();
+    passMarks();
+    passPickups();
+    passEffects();
+    passBots();
+    updateStickFlags();
+}
+
+void GameScene::regenerateHero() {
+    ++frameCount;
+    if (frameCount % 30 != 0 || tankHero->life >= tankHero->maxLife)
+        return;
+    tankHero->life = std::min(tankHero->maxLife, tankHero->life + tankHero->lifeRegen);
+    tankHero->lifeBar->setCurrentProgress(tankHero->life);
+}
+
+void GameScene::turnHeroAndPlaceSight() {
+    // The sticks keep their angle after release, so the tank keeps its last headings.
+    tankHero->bodySprite->setRotation(-kRadiansToDegrees * moveRocker->rockerAngle);
+    tankHero->turretSprite->setRotation(-kRadiansToDegrees * fireRocker->rockerAngle);
+    const Vec2 ahead = headingOf(tankHero->turretSprite->getRotation()) * (0.6f * visibleSize.height);
+    tankSight->setPosition(tankHero->bodySprite->getPosition() + ahead);
+}
+
+void GameScene::driveHero() {
+    Audio& audio = Audio::instance();
+    if (!moveStickActive) {
+        if (audio.isBackgroundMusicPlaying())
+            audio.stopBackgroundMusic(false);
+        return;
+    }
+    if (isplaySound && !audio.isBackgroundMusicPlaying())
+        audio.playBackgroundMusic("sound/EngineMini_sn.mp3", true);
+
+    // A finger resting exactly on the stick's centre gives no direction: the hero holds still
+    // rather than dividing by zero (which would poison the camera for good).
+    const Vec2 d = moveRocker->rockerTouchPoint - moveRocker->rockerCenter;
+    const float length = d.length();
+    if (length > 0.f) {
+        offSetX += tankHero->moveSpeed * (d.x / length);
+        offSetY += tankHero->moveSpeed * (d.y / length);
+    }
+    // The asymmetric bounds keep the pinned hero inside the walls.
+    offSetX = std::min(offSetX, 8 * groundWidth - 110);
+    offSetY = std::min(offSetY, 8 * groundHeight + 100);
+    offSetX = std::max(offSetX, -8 * groundWidth);
+    offSetY = std::max(offSetY, 250 - 8 * groundHeight);
+
+    if (addTankCheYinCount % addTankCheYinRate == 0) {
+        const Vec2 body = tankHero->bodySprite->getPosition();
+        addTrackMark(body.x + offSetX, body.y + offSetY, tankHero->bodySprite->getRotation(),
+                     "tank6_yin_1.png");
+    }
+    ++addTankCheYinCount;
+}
+
+void GameScene::placeGround() {
+    for (GroundObject* tile : *groundList)
+        tile->sprite->setPosition(tile->worldX - offSetX, tile->worldY - offSetY);
+}
+
+void GameScene::placeHouses() {
+    for (HouseObject* wall : *houseListPool)
+        wall->sprite->setPosition(wall->worldX - offSetX, wall->worldY - offSetY);
+}
+
+void GameScene::passMarks() {
+    for (const RefPtr<TankHenji>& mark : henJiList->snapshot()) {
+        mark->sprite->setPosition(mark->worldX - offSetX, mark->worldY - offSetY);
+        if (!mark->finished)
+            continue;
+        henJiList->removeObject(mark.get());
+        mark->sprite->removeFromParent();
+        mark->removeFromParent();
+    }
+}
+
+void GameScene::passEffects() {
+    for (const RefPtr<EffectObject>& effect : effectList->snapshot()) {
+        effect->sprite->setPosition(effect->worldX - offSetX, effect->worldY - offSetY);
+        if (!effect->finished)
+            continue;
+        effect->sprite->removeFromParent();
+        effectList->removeObject(effect.get());
+        effect->removeFromParent();
+    }
+}
+
+void GameScene::updateStickFlags() {
+    moveStickActive = isDeflected(moveRocker);
+    if (isDeflected(fireRocker))
+        fireStickActive = true;
+}

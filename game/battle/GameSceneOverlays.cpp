@@ -1,0 +1,60 @@
+// The result panel: the same panel at the end of a match and from the pause sprite; only the
+// end panel may show an interstitial. The battle keeps running under a pause panel.
+#include "game/battle/BattleGlobals.h"
+#include "game/battle/GameScene.h"
+
+#include "engine/core/Format.h"
+
+#include "game/app/AdmobHelper.h"
+#include "game/objects/TankObject.h"
+
+using namespace engine;
+
+namespace {
+constexpr int kPanelZ = 666888;
+constexpr int kAdScore = 1000;
+
+Label* panelLabel(const std::string& text, float size, float x, float y) {
+    Label* label = Label::createWithTTF(text, "font/font.ttf", size);
+    label->enableOutline(Color4B(80, 5, 0, 255), 2);
+    label->setTextColor(Color4B(255, 255, 255, 255));
+    label->setPosition(x, y);
+    return label;
+}
+} // namespace
+
+void GameScene::buildResultPanel() {
+    const float W = visibleSize.width, H = visibleSize.height;
+    gameEndBg = Sprite::create("game_end_bg.png");
+    gameEndBg->setPosition(0.5f * W, 0.5f * H);
+    addChild(gameEndBg, kPanelZ);
+
+    btn_home = Button::create("btn_game_home.png");
+    btn_home->setPosition(0.39f * W, 0.25f * H);
+    gameEndBg->addChild(btn_home);
+    btn_retry = Button::create("btn_game_retry.png");
+    btn_retry->setPosition(0.61f * W, 0.25f * H);
+    gameEndBg->addChild(btn_retry);
+
+    Button* retry = btn_retry;
+    Button* home = btn_home;
+    btn_retry->addTouchEventListener(
+        [this, retry](Ref* sender, TouchEventType type) { btnGameRetryCallback(sender, type, retry); });
+    btn_home->addTouchEventListener(
+        [this, home](Ref* sender, TouchEventType type) { btnGameHomeCallback(sender, type, home); });
+
+    const Size bg = gameEndBg->getContentSize();
+    const float x = 0.5f * bg.width;
+    gameEndBg->addChild(panelLabel("GAME OVER!", 56, x, 0.8f * bg.height));
+    gameEndBg->addChild(panelLabel(format("COIN : %d", matchCoins), 36, x, 0.7f * bg.height));
+    gameEndBg->addChild(panelLabel(format("SCORE : %d", tankHero->score), 36, x, 0.6f * bg.height));
+    gameEndBg->addChild(panelLabel(format("DESRORY TANK : %d", killCount), 36, x, 0.5f * bg.height));
+}
+
+void GameScene::addEndUi() {
+    buildResultPanel();
+    if (tankHero->score >= kAdScore)
+        AdmobHelper::showAdsGame();
+}
+
+void GameScene::addPasueUi() { buildResultPanel(); }

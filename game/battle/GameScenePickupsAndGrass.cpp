@@ -1,0 +1,140 @@
+// Grass hides tanks and turns see-through while the hero is under it; pickups are collected by
+// every tank that touches them and come back after a while.
+#include "game/battle/BattleGlobals.h"
+#include "game/battle/GameScene.h"
+
+#include "game/objects/EnemyTankObject.h"
+#include "game/objects/GroundObject.h"
+#include "game/objects/TankObject.h"
+#include "game/objects/ToolsForTank.h"
+#include "game/widgets/ProgressView.h"
+
+#include <algorithm>
+
+using namespace engine;
+
+namespace {
+constexpr uint8_t kHiddenOpacity = 60;
+constexpr int kStone = 1;
+constexpr int kRepairBox = 5;
+
+Rect fullBox(const Sprite* sprite) {
+    const Size s = sprite->getContentSize();
+    return Rect(sprite->getPositionX(), sprite->getPositionY(), s.width, s.height);
+}
+
+Rect tankBox(const Sprite* body) {
+    const Size s = body->getContentSize();
+    return Rect(body->getPositionX(), body->getPositionY(), 0.6f * s.width, 0.6f * s.height);
+}
+
+void setTankOpacity(Sprite* body, Sprite* turret, uint8_t opacity) {
+    body->setOpacity(opacity);
+    turret->setOpacity(opacity);
+}
+
+const char* grassImage(int kind, bool seeThrough) {
+    if (kind == 2)
+        return seeThrough ? "grass_big_2_touming.png" : "grass_big_2.png";
+    return seeThrough ? "grass_big_1_touming.png" : "grass_big_1.png";
+}
+} // namespace
+
+void GameScene::passGrass() {
+    TankObject* hero = tankHero;
+    hero->inGrass = false;
+    for (GroundObject* grass : *grassList) {
+        grass->sprite->setPosition(grass->worldX - offSetX, grass->worldY - offSetY);
+        const Rect patch = fullBox(grass->sprite);
+        if (isRectCollision(patch, tankBox(hero->bodySprite))) {
+            if (!hero->inGrass) {
+                hero->inGrass = true;
+                setTankOpacity(hero->bodySprite, hero->turretSprite, kHiddenOpacity);
+            }
+            if (!grass->tankInside) {
+                grass->tankInside = true;
+                grass->sprite->setTexture(grassImage(grass->grassKind, true));
+            }
+        } else if (grass->tankInside) {
+            grass->tankInside = false;
+            grass->sprite->setTexture(grassImage(grass->grassKind, false));
+        }
+        // Bots fade under grass too; the bot pass of this frame restores those that left it.
+        for (EnemyTankObject* bot : *enemyList) {
+            if (!bot->inGrass && isRectCollision(patch, tankBox(bot->bodySprite))) {
+                bot->inGrass = true;
+                setTankOpacity(bot->bodySprite, bot->turretSprite, kHiddenOpacity);
+            }
+        }
+    }
+    if (!hero->inGrass)
+        setTankOpacity(hero->bodySprite, hero->turretSprite, 255);
+}
+
+void GameScene::collectPickupByBot(ToolsForTank* tool, EnemyTankObject* bot) {
+    const Vec2 body = bot->bodySprite->getPosition();
+    if (tool->toolType == kRepairBox) {
+        bot->chasingPickup = false;
+        bot->life = std::min(bot->maxLife, bot->life + bot->lifePickupAmount);
+        bot->lifeBar->setCurrentProgress(bot->life);
+        setHitAnimation(body.x, body.y, "effect_19.plist", "effect_19.png", "effect_19_", 20,
+                        false, false, 2.0f, 0.05f);
+    } else if (tool->toolType == kStone) {
+        bot->chasingPickup = false;
+        setHitAnimation(body.x, body.y, "level_stone.plist", "level_stone.png", "level_stone_",
+                        11, false, false, 2.0f, 0.05f);
+        bot->experience = int(float(bot->experience) + bot->expBonus);
+        bot->score = int(float(bot->score) + bot->expBonus);
+        checkBotLevelUp(bot, false);
+    }
+}
+
+void GameScene::collectPickupByHero(ToolsForTank* tool) {
+    TankObject* hero = tankHero;
+    const Vec2 body = hero->bodySprite->getPosition();
+    if (tool->toolType == kRepairBox) {
+        playSound("sound/repair_sn.mp3");
+        hero->life = std::min(hero->maxLife, hero->life + float(hero->lifePickupAmount));
+        hero->lifeBar->setCurrentProgress(hero->life);
+        setHitAnimation(body.x, body.y, "effect_19.plist", "effect_19.png", "effect_19_", 20,
+                        false, false, 2.0f, 0.05f);
+    } else if (tool->toolType == kStone) {
+        playSound("sound/chijingyan.mp3");
+        setHitAnimation(body.x, body.y, "level_stone.plist", "level_stone.png", "level_stone_",
+                        11, false, false, 2.0f, 0.05f);
+        hero->experience += hero->expBonus;
+        level_pProgressView->setCurrentProgress(float(hero->experience));
+        hero->score += hero->expBonus;
+        checkHeroLevelUp(true);
+    }
+}
+
+void GameScene::passPickups() {
+    const Rect heroBox = tankBox(tankHero->bodySprite);
+    for (ToolsForTank* tool : *toolsList) {
+        tool->sprite->setPosition(tool->worldX - offSetX, tool->worldY - offSetY);
+        if (!tool->taken) {
+            const Rect box = fullBox(tool->sprite);
+            // Everyone touching it in this frame collects it, each with the full bonus.
+            for (const RefPtr<EnemyTankObject>& bot : enemyList->snapshot()) {
+                if (isRectCollision(tankBox(bot->bodySprite), box)) {
+                    tool->taken = true;
+                    collectPickupByBot(tool, bot.get());
+                }
+            }
+            if (isRectCollision(heroBox, box)) {
+                tool->taken = true;
+                collectPickupByHero(tool);
+            }
+        }
+        if (tool->taken) {
+            ++tool->hiddenFrames;
+            tool->sprite->setVisible(false);
+            if (tool->hiddenFrames % tool->respawnFrames == 0) {
+                tool->taken = false;
+                tool->hiddenFrames = 1;
+                tool->sprite->setVisible(true);
+            }
+        }
+    }
+}

@@ -1,0 +1,190 @@
+// What hits and kills pay: score, life on hits, coins, experience, levels and the upgrades of
+// the hero (through the panel) and of the bots (their next card).
+#include "game/battle/BattleGlobals.h"
+#include "game/battle/GameScene.h"
+
+#include "engine/core/Action.h"
+#include "engine/core/Format.h"
+#include "engine/core/Sprite.h"
+
+#include "game/objects/BulletObject.h"
+#include "game/objects/EnemyTankObject.h"
+#include "game/objects/TankObject.h"
+#include "game/objects/TankParts.h"
+#include "game/widgets/ProgressView.h"
+
+#include <algorithm>
+#include <functional>
+
+using namespace engine;
+
+namespace {
+constexpr int kKillCoins = 2;
+constexpr int kKillExperience = 100;
+constexpr int kKillScore = 100;
+
+// A kill pays a tenth of the victim's score on top of the fixed reward.
+int scoreAfterKill(int killerScore, int victimScore) {
+    return int(float(victimScore) * 0.1f + float(killerScore + kKillScore));
+}
+
+void forEachShooter(int shooterId, const std::function<void(EnemyTankObject*)>& fn) {
+    for (const RefPtr<EnemyTankObject>& bot : enemyList->snapshot())
+        if (bot->tankId == shooterId)
+            fn(bot.get());
+}
+} // namespace
+
+void rebuildLifeBarForMoreLife(ProgressView* bar, float& maxLife, float& life) {
+    maxLife += 20;
+    bar->setScaleX(maxLife / 100.f);
+    // Setting the image again restores the foreground's full width before the new total is
+    // measured (and drops the old ticks with the old foreground).
+    bar->setForegroundTexture("blood_front.png");
+    bar->setTotalProgress(maxLife);
+    bar->setCurrentProgress(life);
+    life += 20;
+    bar->progressForeground->removeAllChildren();
+    tankparts::addLifeBarTicks(bar, maxLife);
+    bar->setCurrentProgress(life);
+}
+
+void GameScene::rewardHeroHitOnBot(BulletObject* bullet, EnemyTankObject* bot) {
+    TankObject* hero = tankHero;
+    const float p = bullet->power;
+    hero->score = int(float(hero->score) + p);
+    if (hero->hitRecoverRate != 0 && hero->life < hero->maxLife) {
+        hero->life = std::min(hero->maxLife, hero->life + p * hero->hitRecoverRate);
+        hero->lifeBar->setCurrentProgress(hero->life);
+    }
+    if (bot->life > 0)
+        return;
+
+    ++killCount;
+    matchCoins += kKillCoins;
+    coinLabel->setString(format("%d", matchCoins));
+    const Vec2 turret = bot->turretSprite->getPosition();
+    for (float dx : {-10.f, 10.f}) {
+        Sprite* coin = Sprite::create("money.png");
+        coin->setPosition(turret.x + dx, turret.y);
+        addChild(coin);
+        coin->runAction(Sequence::create(
+            MoveTo::create(0.8f, coinLabel->getPosition()),
+            CallFuncN::create([this](Node* n) { removeTankFireSprite(n); })));
+    }
+    hero->score = scoreAfterKill(hero->score, bot->score);
+    hero->experience += kKillExperience;
+    level_pProgressView->setCurrentProgress(float(hero->experience));
+    checkHeroLevelUp(false);
+}
+
+void GameScene::rewardBotHitOnBot(BulletObject* bullet, EnemyTankObject* victim) {
+    const float p = bullet->power;
+    forEachShooter(bullet->shooterId, [&](EnemyTankObject* Z) {
+        Z->score = int(float(Z->score) + p);
+        if (victim->life > 0)
+            return;
+        Z->score = scoreAfterKill(Z->score, victim->score);
+        Z->experience += kKillExperience;
+        checkBotLevelUp(Z, true);
+    });
+}
+
+void GameScene::rewardBotHitOnHero(BulletObject* bullet) {
+    forEachShooter(bullet->shooterId, [&](EnemyTankObject* Z) {
+        Z->score = int(float(Z->score) + Z->attackPower);
+        if (tankHero->life <= 0)
+            Z->score = scoreAfterKill(Z->score, tankHero->score);
+    });
+}
+
+void GameScene::checkHeroLevelUp(bool fromPickup) {
+    TankObject* hero = tankHero;
+    if (hero->experience < hero->expToNextLevel)
+        return;
+    ++hero->level;
+    ++upgradePannelTime;
+    // Level-ups while a panel is open are only counted; the panel spends them one by one.
+    if (pannelToolIconList->empty()) {
+        addUpgradePannel();
+        if (fromPickup)
+            playSound("sound/shengji.mp3");
+    }
+    hero->experience -= hero->expToNextLevel;
+    hero->expToNextLevel = 20 * hero->level;
+    level_pProgressView->setTotalProgress(float(hero->expToNextLevel));
+    level_pProgressView->setCurrentProgress(float(hero->experience));
+    label_level->setString(format("%d", hero->level));
+
+    Sprite* burst = Sprite::create("emptySprite.png");
+    burst->setPosition(hero->bodySprite->getPosition());
+    burst->setScale(0.5f);
+    addChild(burst, 666);
+    SpriteFrameCache::instance().addSpriteFramesWithFile("Pral-HeroUpgrade0.plist");
+    Animation* animation = Animation::create();
+    for (int i = 1; i <= 13; ++i)
+        animation->addSpriteFrameWithName(format("Pral-HeroUpgrade/%d.png", i));
+    animation->setDelayPerUnit(0.05f);
+    burst->runAction(Sequence::create(
+        Animate::create(animation),
+        CallFuncN::create([this](Node* n) { removeTankFireSprite(n); })));
+}
+
+void GameScene::checkBotLevelUp(EnemyTankObject* bot, bool afterKill) {
+    if (bot->experience < bot->expToNextLevel)
+        return;
+    ++bot->level;
+    bot->levelLabel->setString(format("LV:%d", bot->level));
+    const Vec2 body = bot->bodySprite->getPosition();
+    setHitAnimation(body.x, body.y, "effect_2.plist", "effect_2.png", "effect_2_", 20, false,
+                    false, 1.5f, 0.05f);
+    bot->experience -= bot->expToNextLevel;
+    bot->expToNextLevel = 20 * bot->level;
+    // The last card is kept: a bot with one card left levels up without an upgrade.
+    if (bot->upgradePool->count() >= 2) {
+        applyBotSkill(bot, bot->upgradePool->objectAtIndex(0)->skillType, afterKill);
+        bot->upgradePool->removeObjectAtIndex(0);
+    }
+}
+
+void GameScene::applyBotSkill(EnemyTankObject* bot, int skill, bool afterKill) {
+    const float H = visibleSize.height;
+    switch (skill) {
+    case 1:
+        bot->tankScale += 0.1f;
+        bot->bodySprite->setScale(bot->tankScale);
+        bot->turretSprite->setScale(bot->tankScale);
+        if (afterKill)
+            bot->defense += 10;
+        break;
+    case 2:
+        bot->speedBonus += afterKill ? 1.f : 0.002f * H;
+        break;
+    case 3:
+        rebuildLifeBarForMoreLife(bot->lifeBar, bot->maxLife, bot->life);
+        break;
+    case 4:
+        bot->lifeRegen += 0.5f;
+        break;
+    case 5:
+        bot->lifePickupAmount += 10;
+        break;
+    case 6:
+        bot->expBonus += 5;
+        break;
+    case 7:
+        bot->bulletsPerShot += 1;
+        break;
+    case 8:
+        bot->hitRecoverRate += 0.1f;
+        break;
+    case 9:
+        bot->attackPower += 5;
+        break;
+    case 10:
+        bot->fireInterval -= 2;
+        break;
+    default:
+        break;
+    }
+}

@@ -1,0 +1,53 @@
+// The live ranking in the top-right corner: every row takes its tank's score, is ranked against
+// the others (ties go to the later tank) and is dropped when its tank is gone.
+#include "game/battle/BattleGlobals.h"
+#include "game/battle/GameScene.h"
+
+#include "engine/core/Format.h"
+
+#include "game/objects/EnemyTankObject.h"
+#include "game/objects/TankObject.h"
+#include "game/widgets/ScoreListObject.h"
+
+using namespace engine;
+
+namespace {
+bool beats(const ScoreListObject* other, const ScoreListObject* row) {
+    return other->score > row->score || (other->score == row->score && other->tankId > row->tankId);
+}
+} // namespace
+
+void GameScene::updateScoreList() {
+    const float boardWidth = scoreBoard->getContentSize().width;
+    const float boardHeight = scoreBoard->getContentSize().height;
+    for (const RefPtr<ScoreListObject>& held : scoreList->snapshot()) {
+        ScoreListObject* row = held.get();
+        bool found = false;
+        for (EnemyTankObject* bot : *enemyList) {
+            if (bot->tankId == row->tankId) {
+                row->score = bot->score;
+                found = true;
+            }
+        }
+        if (tankHero->tankId == row->tankId) {
+            row->score = tankHero->score;
+            found = true;
+        }
+
+        int rank = 1;
+        for (ScoreListObject* other : *scoreList)
+            if (other->tankId != row->tankId && beats(other, row))
+                ++rank;
+        row->rank = rank;
+        row->rowSprite->setPosition(0.5f * boardWidth,
+                                    boardHeight - 0.15f * boardHeight * float(rank));
+        row->rankLabel->setString(format("# %d", rank));
+        row->scoreLabel->setString(format("%d", row->score));
+
+        if (!found) {
+            row->rowSprite->removeFromParent();
+            row->removeFromParent();
+            scoreList->removeObject(row);
+        }
+    }
+}

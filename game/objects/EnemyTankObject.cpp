@@ -1,0 +1,171 @@
+#include "game/objects/EnemyTankObject.h"
+
+#include "engine/core/App.h"
+#include "engine/core/Format.h"
+
+#include "game/objects/RandomDraw.h"
+#include "game/objects/TankParts.h"
+#include "game/state/DateSave.h"
+#include "game/widgets/ProgressView.h"
+
+#include <string>
+
+engine::Size enemyTankVisibleSize;
+
+namespace {
+
+constexpr float kDefaultSpeedPerHeight = 0.006f;
+constexpr float kLifeBarRise = 0.8f;
+constexpr float kLabelRise = 0.9f;
+constexpr int kNameChoices = 99;
+constexpr int kAvatarCount = 37;
+constexpr int kColourCount = 4;
+constexpr float kAvatarScale = 0.5f;
+constexpr int kLabelZOrder = 1;
+constexpr int kLevelLabelZOrder = 2;
+constexpr float kLevelLabelX = -60.f;
+const char* const kFont = "font/font.ttf";
+constexpr float kFontSize = 18.f;
+
+void refreshVisibleSize() {
+    enemyTankVisibleSize = engine::App::instance().getVisibleSize();
+}
+
+// Statistics of one bot hull type; a negative entry keeps the value already set.
+struct HullStats {
+    int fireInterval;
+    float life;
+    float defense;
+    float attackPower;
+    float moveSpeed;
+    int bulletsPerShot;
+    int cannonType;
+};
+
+constexpr HullStats kHullStats[6] = {
+    {25, -1, 10, 15, 5, -1, 1}, {8, 80, 15, 3, 6, 2, 2},    {20, 80, 15, 20, 6, -1, 3},
+    {17, 80, 20, 20, 6, -1, 5}, {15, 100, 25, 20, 7, 2, 6}, {15, 120, 30, 30, 8, 3, 9},
+};
+
+const HullStats* statsFor(int tankBaseType) {
+    if (tankBaseType < 1 || tankBaseType > 6)
+        return nullptr;
+    return &kHullStats[tankBaseType - 1];
+}
+
+} // namespace
+
+EnemyTankObject* EnemyTankObject::create() {
+    return engine::createAutoreleased<EnemyTankObject>();
+}
+
+EnemyTankObject::EnemyTankObject() {
+    refreshVisibleSize();
+}
+
+EnemyTankObject::~EnemyTankObject() {
+    refreshVisibleSize();
+    if (upgradePool)
+        upgradePool->release();
+}
+
+void EnemyTankObject::initEnemyTankFirst(float x, float y, const char* body, const char* turret,
+                                         const char* /*bulletImage*/, int baseType, float scale,
+                                         float life0, int id, const char* /*tag*/) {
+    // Every bot draws from a freshly seeded generator.
+    RandomDraw::reseed();
+    // Single precision on purpose: the draw may round up to 1 and pick the last name.
+    const int nameIndex = int(RandomDraw::unitSingle() * float(kNameChoices));
+    playerName = DateSave::namePool[nameIndex];
+
+    tankBaseType = baseType;
+    tankScale = scale;
+    if (upgradePool)
+        upgradePool->release();
+    upgradePool = tankparts::createRetainedPool();
+    tankId = id;
+    refreshVisibleSize();
+    posX = x;
+    posY = y;
+    moveSpeed = enemyTankVisibleSize.height * kDefaultSpeedPerHeight;
+
+    // Assign before use: the caller may pass this bot's own strings.
+    bodyImage = body;
+    turretImage = turret;
+    bodySprite = engine::Sprite::create(bodyImage);
+    turretSprite = engine::Sprite::create(turretImage);
+    bodySprite->setPosition(x, y);
+    turretSprite->setPosition(x, y);
+    bodySprite->setScale(scale);
+    turretSprite->setScale(scale);
+
+    maxLife = life0;
+    life = life0;
+    const HullStats* stats = statsFor(tankBaseType);
+    if (stats) {
+        fireInterval = stats->fireInterval;
+        if (stats->life >= 0) {
+            maxLife = stats->life;
+            life = stats->life;
+        }
+        defense = stats->defense;
+        attackPower = stats->attackPower;
+        moveSpeed = stats->moveSpeed;
+        if (stats->bulletsPerShot >= 0)
+            bulletsPerShot = stats->bulletsPerShot;
+        cannonType = stats->cannonType;
+    }
+
+    const engine::Size hull = bodySprite->getContentSize();
+    lifeBar = tankparts::createLifeBar(x, y + hull.height * kLifeBarRise, maxLife);
+    addChild(lifeBar);
+
+    const int avatar = int(RandomDraw::unit() * kAvatarCount + 1);
+    headIcon = engine::Sprite::create(engine::format("head/head-%d.png", avatar));
+    headIcon->setScale(kAvatarScale);
+    headIcon->setPosition(x - hull.width * 0.5f, y + hull.height * kLabelRise);
+    addChild(headIcon, kLabelZOrder);
+
+    nameLabel = engine::Label::createWithTTF(playerName, kFont, kFontSize);
+    nameLabel->setAlignment(engine::TextHAlignment::LEFT);
+    nameLabel->setTextColor(engine::Color4B::BLACK);
+    nameLabel->setPosition(x, y + hull.height * kLabelRise);
+    addChild(nameLabel, kLabelZOrder);
+
+    addChild(bodySprite);
+    addChild(turretSprite);
+
+    levelLabel = engine::Label::createWithTTF("LV:1", kFont, kFontSize);
+    levelLabel->setAnchorPoint(engine::Vec2(0.f, 0.5f));
+    levelLabel->setTextColor(engine::Color4B::BLACK);
+    engine::Sprite* barBackground = lifeBar->progressBackground;
+    levelLabel->setPosition(kLevelLabelX, barBackground->getContentSize().height * 0.5f);
+    levelLabel->setString(engine::format("LV:%d", level));
+    barBackground->addChild(levelLabel, kLevelLabelZOrder);
+
+    tankparts::dealUpgradeCards(*upgradePool);
+
+    // The colour is the bot's own: independent of the body image the caller chose.
+    const int colour = int(RandomDraw::unit() * kColourCount + 1);
+    const char* prefix = stats ? tankparts::hullFramePrefix(tankBaseType, colour) : nullptr;
+    const char* turretName = tankparts::turretImageName(cannonType, colour);
+    if (turretName)
+        turretSprite->setTexture(turretName);
+    tankparts::runTrackAnimation(bodySprite, prefix ? std::string(prefix) : bodyImage);
+}
+
+bool EnemyTankObject::isEnemyTankRectCollision(float ax, float ay, float aw, float ah, float bx,
+                                               float by, float bw, float bh) {
+    return tankparts::boxesOverlap(ax, ay, aw, ah, bx, by, bw, bh);
+}
+
+void EnemyTankObject::addEnemyShell() {
+    tankparts::addSpawnShield(bodySprite,
+                              [this](engine::Node* shield) { removeEnemyShellHuDun(shield); });
+    shieldOn = true;
+}
+
+void EnemyTankObject::removeEnemyShellHuDun(engine::Node* shield) {
+    shieldOn = false;
+    shield->removeFromParent();
+}

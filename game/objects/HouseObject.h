@@ -1,0 +1,18 @@
+// A house: a wall segment that stops bullets and that bots steer away from.
+#pragma once
+
+#include "engine/core/Node.h"
+#include "engine/core/Sprite.h"
+
+class HouseObject : public engine::Node {
+public:
+    static HouseObject* create();
+    HouseObject() = default;
+
+    // Its width is used for both sides of the house box.
+    engine::Sprite* sprite = nullptr;
+    float worldX = 0.f;
+    float worldY = 0.f;
+
+    void initHouseObjectFirst(float x, float y, const char* image);
+};

@@ -1,0 +1,54 @@
+// Pieces shared by the hero and the bot tanks: the image tables, the card pool, the life bar,
+// the spawn shield and the track animation.
+#pragma once
+
+#include "engine/core/Node.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Sprite.h"
+
+#include "game/objects/TankUpgradeObject.h"
+
+#include <functional>
+#include <string>
+
+class ProgressView;
+
+namespace tankparts {
+
+// Life points marked by one tick of a life bar.
+constexpr float kLifePerTick = 20.f;
+// Seconds a spawn shield lasts.
+constexpr float kShieldSeconds = 8.f;
+
+// Frame prefix of the track animation for hull type 1-6 and colour 1-4; null out of range.
+const char* hullFramePrefix(int tankBaseType, int colour);
+// Turret image for cannon type 1-9 and colour 1-4; null out of range.
+const char* turretImageName(int cannonType, int colour);
+
+// The sixteen cards every tank starts with, in their unshuffled order (skill 9 is not dealt).
+extern const int kUpgradeDeck[16];
+
+// A new, empty array, retained for the caller (who releases it).
+engine::RefArray<TankUpgradeObject>* createRetainedPool();
+// Appends the sixteen cards to the pool and shuffles it.
+void dealUpgradeCards(engine::RefArray<TankUpgradeObject>& pool);
+// Repeats 2 x count times: a card at a random index moves to the end.
+void shuffleUpgradePool(engine::RefArray<TankUpgradeObject>& pool);
+
+// A life bar at (x, y) scaled to maxLife / 100, full, with one tick every 20 life.
+ProgressView* createLifeBar(float x, float y, float maxLife);
+// Adds the ticks ("blood_bg_gang.png") to the bar's foreground: for n = 0, 1, ... while
+// n < maxLife / 20, at n / (maxLife / 20) of the background's width.
+void addLifeBarTicks(ProgressView* bar, float maxLife);
+
+// Puts a growing, animated shield on the hull; after 8 seconds `onEnd` runs with the shield.
+engine::Sprite* addSpawnShield(engine::Sprite* hull, std::function<void(engine::Node*)> onEnd);
+
+// Loads the hull sheet and runs the endless two-frame track animation on the hull.
+void runTrackAnimation(engine::Sprite* hull, const std::string& framePrefix);
+
+// Box-overlap test on (centre x, centre y, width, height) boxes, in double precision; touching
+// edges overlap.
+bool boxesOverlap(float ax, float ay, float aw, float ah, float bx, float by, float bw, float bh);
+
+} // namespace tankparts

@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# End-to-end checks of the desktop binary, headless: determinism of seeded autoplay, replay of a
+# recording, and the command line's exit codes. Usage: headless_checks.sh VORLASKADE CHECK
+set -euo pipefail
+bin=$1
+check=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy VORLASKADE_DATA_DIR="$work/data"
+
+summary() { grep '^summary:' "$1" | sed 's/ update_median_us=[^ ]*//; s/ update_worst_us=[^ ]*//'; }
+
+case "$check" in
+determinism)
+  # The same seed gives the same match, frame for frame.
+  "$bin" --headless --autoplay --seed 7 --frames 9000 --data-dir "$work/a" > "$work/a.out" 2>/dev/null
+  "$bin" --headless --autoplay --seed 7 --frames 9000 --data-dir "$work/b" > "$work/b.out" 2>/dev/null
+  a=$(summary "$work/a.out"); b=$(summary "$work/b.out")
+  echo "first:  $a"; echo "second: $b"
+  [ -n "$a" ] && [ "$a" = "$b" ]
+  ;;
+replay)
+  # A recorded match replays to the same state hash at every checkpoint and at the end.
+  "$bin" --headless --autoplay --seed 11 --frames 3000 --record "$work/m.rec" --data-dir "$work/a" > "$work/rec.out" 2>/dev/null
+  "$bin" --headless --replay "$work/m.rec" --data-dir "$work/b" > "$work/rep.out" 2>"$work/rep.err"
+  a=$(grep -o 'hash=[0-9a-f]*' "$work/rec.out"); b=$(grep -o 'hash=[0-9a-f]*' "$work/rep.out")
+  echo "recorded: $a"; echo "replayed: $b"
+  [ -n "$a" ] && [ "$a" = "$b" ] && ! grep -q diverged "$work/rep.err"
+  # A recording from another version, or a truncated one, is refused with a clear message.
+  sed 's/^version .*/version 0.0.0-other/' "$work/m.rec" > "$work/other.rec"
+  if "$bin" --headless --replay "$work/other.rec" 2> "$work/other.err"; then exit 1; fi
+  grep -q "made by version 0.0.0-other" "$work/other.err"
+  head -c 200 "$work/m.rec" > "$work/cut.rec"
+  if "$bin" --headless --replay "$work/cut.rec" 2> "$work/cut.err"; then exit 1; fi
+  grep -q "truncated" "$work/cut.err"
+  ;;
+flags)
+  for args in "--bogus" "--frames x" "--mode split" "--size 7" "--screenshot nope"; do
+    set +e; "$bin" $args > /dev/null 2> "$work/err"; status=$?; set -e
+    [ "$status" -eq 2 ] || { echo "'$args' exited $status"; exit 1; }
+    [ "$(wc -l < "$work/err")" -eq 1 ] || { echo "'$args' printed more than one line"; exit 1; }
+  done
+  "$bin" --version | grep -q '^vorlaskade '
+  ;;
+*)
+  echo "unknown check $check"; exit 2 ;;
+esac
+echo "ok: $check"

@@ -1,0 +1,100 @@
+#include "engine/core/Label.h"
+#include "engine/core/Log.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace engine;
+
+namespace {
+
+const char* const FONT = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+
+class LabelTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setLogSink([this](LogLevel, const std::string& tag, const std::string& text) {
+            if (tag == "engine")
+                lines_.push_back(text);
+        });
+    }
+    void TearDown() override {
+        setLogSink(nullptr);
+        AutoreleasePool::instance().drain();
+    }
+    std::vector<std::string> lines_;
+};
+
+TEST_F(LabelTest, ContentSizeIsTheRenderedSizeAndSameTextDoesNotRerender) {
+    RefPtr<Label> label(Label::createWithTTF("Score 120", FONT, 24));
+    ASSERT_TRUE(label);
+    const Size first = label->getContentSize();
+    EXPECT_GT(first.width, 50.f);
+    EXPECT_GT(first.height, 20.f);
+    const unsigned renders = label->renderCount();
+    EXPECT_EQ(renders, 1u);
+
+    label->setString("Score 120");
+    EXPECT_EQ(label->renderCount(), renders);
+    label->setString("Score 1200");
+    EXPECT_EQ(label->renderCount(), renders + 1);
+    EXPECT_GT(label->getContentSize().width, first.width); // right after setString
+
+    ASSERT_NE(label->getTexture(), nullptr);
+    EXPECT_EQ(label->getTexture()->getPixelsWide(), int(label->getContentSize().width));
+    EXPECT_EQ(label->renderCount(), renders + 1); // reading the texture renders nothing new
+    EXPECT_TRUE(lines_.empty());
+}
+
+TEST_F(LabelTest, OutlineShadowAndLinesGrowTheImage) {
+    RefPtr<Label> plain(Label::createWithTTF("Go", FONT, 20));
+    const Size base = plain->getContentSize();
+
+    RefPtr<Label> outlined(Label::createWithTTF("Go", FONT, 20));
+    outlined->enableOutline(Color4B::BLACK, 2);
+    EXPECT_EQ(outlined->getContentSize(), Size(base.width + 4, base.height + 4));
+
+    RefPtr<Label> shadowed(Label::createWithTTF("Go", FONT, 20));
+    shadowed->enableShadow(Color4B(0, 0, 0, 128), Size(3, -2), 0);
+    EXPECT_EQ(shadowed->getContentSize(), Size(base.width + 3, base.height + 2));
+    const unsigned renders = shadowed->renderCount();
+    shadowed->enableShadow(Color4B(0, 0, 0, 128), Size(3, -2), 0);
+    EXPECT_EQ(shadowed->renderCount(), renders);
+
+    RefPtr<Label> twoLines(Label::createWithTTF("Go\nGo", FONT, 20));
+    EXPECT_EQ(twoLines->getContentSize().width, base.width);
+    EXPECT_GT(twoLines->getContentSize().height, base.height * 1.5f);
+}
+
+TEST_F(LabelTest, AlignmentPlacesShortLinesInTheWidestOne) {
+    // The short first line's ink sits at the left edge only when left-aligned.
+    auto inkInLeftColumns = [](Label* l) {
+        Texture* t = l->getTexture();
+        int rows = t->getPixelsHigh() / 2; // the first line's half
+        for (int y = 0; y < rows; ++y)
+            for (int x = 0; x < 4; ++x)
+                if (t->alphaAt(x, y) > 0)
+                    return true;
+        return false;
+    };
+    RefPtr<Label> left(Label::createWithTTF("l\nWWWWWW", FONT, 20));
+    left->setAlignment(TextHAlignment::LEFT);
+    RefPtr<Label> right(Label::createWithTTF("l\nWWWWWW", FONT, 20));
+    right->setAlignment(TextHAlignment::RIGHT);
+    EXPECT_TRUE(inkInLeftColumns(left.get()));
+    EXPECT_FALSE(inkInLeftColumns(right.get()));
+}
+
+TEST_F(LabelTest, MissingFontLogsOnceAndGivesZeroSize) {
+    RefPtr<Label> a(Label::createWithTTF("hello", "font/no-such-font.ttf", 20));
+    RefPtr<Label> b(Label::createWithTTF("again", "font/no-such-font.ttf", 20));
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(a->getContentSize(), Size());
+    EXPECT_EQ(a->getTexture(), nullptr);
+    ASSERT_EQ(lines_.size(), 1u);
+    EXPECT_NE(lines_[0].find("font/no-such-font.ttf"), std::string::npos);
+}
+
+} // namespace

@@ -1,0 +1,331 @@
+#include "engine/core/Settings.h"
+#include "engine/core/Log.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <chrono>
+#include <climits>
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <random>
+#include <sstream>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+using engine::LogLevel;
+using engine::Settings;
+
+namespace {
+
+std::string readFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+void writeFile(const fs::path& path, const std::string& contents) {
+    std::ofstream(path, std::ios::binary) << contents;
+}
+
+// Files in `dir` whose names start with `prefix`.
+std::vector<std::string> filesStartingWith(const fs::path& dir, const std::string& prefix) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind(prefix, 0) == 0) {
+            names.push_back(name);
+        }
+    }
+    return names;
+}
+
+struct LogLine {
+    LogLevel level;
+    std::string text;
+};
+
+class SettingsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/settings-test-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir_ = pattern;
+        path_ = (dir_ / "state.xml").string();
+        engine::setLogSink([this](LogLevel level, const std::string& tag, const std::string& text) {
+            if (tag == "settings") {
+                lines_.push_back({level, text});
+            }
+        });
+    }
+    void TearDown() override {
+        engine::setLogSink(nullptr);
+        chmod(dir_.c_str(), 0700);
+        fs::remove_all(dir_);
+    }
+
+    fs::path dir_;
+    std::string path_;
+    std::vector<LogLine> lines_;
+};
+
+TEST_F(SettingsTest, ValuesSurviveAFlushAndReopen) {
+    const std::vector<int> ints{0, -1, 7, INT_MIN, INT_MAX};
+    const std::vector<std::string> texts{
+        "", "   ", "a\r\nb\n", "<&>\"' ]]>", "J\xC3\xBCrgen %s%n", "\t x \t", "ctl\x01\x1f"};
+    Settings out;
+    out.open(path_);
+    out.setBoolForKey("yes", true);
+    out.setBoolForKey("no", false);
+    for (size_t i = 0; i < ints.size(); ++i) {
+        out.setIntegerForKey("int" + std::to_string(i), ints[i]);
+    }
+    for (size_t i = 0; i < texts.size(); ++i) {
+        out.setStringForKey("text" + std::to_string(i), texts[i]);
+    }
+    out.setStringForKey("key with <odd> \"chars\"\t&", "v");
+    out.setIntegerForKey("gone", 5);
+    out.deleteValueForKey("gone");
+    ASSERT_TRUE(out.flush());
+    EXPECT_EQ(out.flushCount(), 1u);
+
+    Settings in;
+    in.open(path_);
+    EXPECT_TRUE(in.getBoolForKey("yes", false));
+    EXPECT_FALSE(in.getBoolForKey("no", true));
+    for (size_t i = 0; i < ints.size(); ++i) {
+        EXPECT_EQ(in.getIntegerForKey("int" + std::to_string(i), 99), ints[i]);
+    }
+    for (size_t i = 0; i < texts.size(); ++i) {
+        EXPECT_EQ(in.getStringForKey("text" + std::to_string(i), "default"), texts[i]) << i;
+    }
+    EXPECT_EQ(in.getStringForKey("key with <odd> \"chars\"\t&"), "v");
+    EXPECT_FALSE(in.hasKey("gone"));
+    EXPECT_TRUE(lines_.empty());
+}
+
+TEST_F(SettingsTest, MissingOrWrongTypedKeysGiveTheDefault) {
+    Settings s;
+    s.open(path_); // no file yet: empty, nothing logged
+    EXPECT_TRUE(lines_.empty());
+    EXPECT_TRUE(s.getBoolForKey("absent", true));
+    EXPECT_EQ(s.getIntegerForKey("absent", 12), 12);
+    EXPECT_EQ(s.getStringForKey("absent", "dflt"), "dflt");
+
+    s.setStringForKey("text", "42");
+    s.setIntegerForKey("number", 1);
+    s.setBoolForKey("flag", true);
+    EXPECT_EQ(s.getIntegerForKey("text", -3), -3);
+    EXPECT_FALSE(s.getBoolForKey("number", false));
+    EXPECT_EQ(s.getStringForKey("flag", "dflt"), "dflt");
+    EXPECT_EQ(s.getIntegerForKey("flag", 8), 8);
+}
+
+TEST_F(SettingsTest, UnparsableValuesInTheFileGiveTheDefault) {
+    writeFile(path_, "<settings>"
+                     "<entry key='big' type='int'>99999999999</entry>"
+                     "<entry key='junk' type='int'>12x</entry>"
+                     "<entry key='empty' type='int'></entry>"
+                     "<entry key='maybe' type='bool'>yes</entry>"
+                     "<entry key='ok' type='int'>-12</entry>"
+                     "</settings>");
+    Settings s;
+    s.open(path_);
+    EXPECT_EQ(s.getIntegerForKey("big", 1), 1);
+    EXPECT_EQ(s.getIntegerForKey("junk", 2), 2);
+    EXPECT_EQ(s.getIntegerForKey("empty", 3), 3);
+    EXPECT_TRUE(s.getBoolForKey("maybe", true));
+    EXPECT_EQ(s.getIntegerForKey("ok", 0), -12);
+    EXPECT_TRUE(lines_.empty());
+}
+
+TEST(SettingsParseTest, AcceptsOnlyTheStoreFormat) {
+    const char* damaged[] = {
+        "",
+        "not xml at all",
+        "<other><entry key='a' type='int'>1</entry></other>",
+        "<settings><entry key='a' type='int'>1</entry>",
+        "<settings><entry key='a' type='float'>1</entry></settings>",
+        "<settings><entry type='int'>1</entry></settings>",
+        "<settings><entry key='a' type='int'><b/></entry></settings>",
+        "<settings><item key='a' type='int'>1</item></settings>",
+        "<settings>stray<entry key='a' type='int'>1</entry></settings>",
+        "<settings><entry key='a' type='int'>1</entry><entry key='a' "
+        "type='int'>2</entry></settings>",
+        "<settings/><settings/>",
+    };
+    for (const char* text : damaged) {
+        SCOPED_TRACE(text);
+        std::map<std::string, std::string> out{{"left", "over"}};
+        EXPECT_FALSE(Settings::parse(text, out));
+        EXPECT_TRUE(out.empty());
+    }
+    std::map<std::string, std::string> out;
+    EXPECT_TRUE(Settings::parse("<?xml version='1.0'?>\n<!-- saved -->\n<settings>\n  <!-- c -->\n"
+                                "  <entry key='a' type='string'>x</entry>\n</settings>\n",
+                                out));
+    EXPECT_EQ(out, (std::map<std::string, std::string>{{"a", "sx"}}));
+    EXPECT_TRUE(Settings::parse(Settings::serialise({}), out));
+    EXPECT_TRUE(out.empty());
+}
+
+TEST_F(SettingsTest, DamagedFileLoadsEmptyIsKeptAsideAndNeverOverwritten) {
+    writeFile(path_, "<settings><entry key='coins' type='int'>5</entr");
+    Settings s;
+    s.open(path_);
+    EXPECT_EQ(s.getIntegerForKey("coins", 100), 100);
+    EXPECT_FALSE(fs::exists(path_));
+    EXPECT_EQ(readFile(path_ + ".damaged-1"), "<settings><entry key='coins' type='int'>5</entr");
+    ASSERT_EQ(lines_.size(), 1u);
+    EXPECT_EQ(lines_[0].level, LogLevel::WARN);
+    EXPECT_NE(lines_[0].text.find(path_), std::string::npos) << lines_[0].text;
+
+    // A second damage goes to the next free number; the first copy stays as it was.
+    writeFile(path_, "garbage");
+    s.open(path_);
+    EXPECT_EQ(readFile(path_ + ".damaged-1"), "<settings><entry key='coins' type='int'>5</entr");
+    EXPECT_EQ(readFile(path_ + ".damaged-2"), "garbage");
+    EXPECT_EQ(lines_.size(), 2u);
+
+    s.setIntegerForKey("coins", 7);
+    ASSERT_TRUE(s.flush());
+    Settings again;
+    again.open(path_);
+    EXPECT_EQ(again.getIntegerForKey("coins"), 7);
+    EXPECT_EQ(readFile(path_ + ".damaged-2"), "garbage");
+}
+
+// Each case breaks the store's file system in a way that makes the write fail, then repairs it.
+struct Breakage {
+    const char* name;
+    std::function<std::string(const fs::path& dir)> breakIt; // returns the store path to use
+    std::function<void(const fs::path& dir)> repair;
+    int reason; // the errno the ERROR line must spell out
+};
+
+TEST_F(SettingsTest, FailedFlushReturnsFalseLogsAndKeepsMemory) {
+    std::vector<Breakage> cases{
+        {"target is a folder",
+         [](const fs::path& dir) {
+             fs::create_directory(dir / "state.xml");
+             return (dir / "state.xml").string();
+         },
+         [](const fs::path& dir) { fs::remove_all(dir / "state.xml"); }, EISDIR},
+        {"folder is a file",
+         [](const fs::path& dir) {
+             writeFile(dir / "blocker", "x");
+             return (dir / "blocker/state.xml").string();
+         },
+         [](const fs::path& dir) {
+             fs::remove(dir / "blocker");
+             fs::create_directory(dir / "blocker");
+         },
+         ENOTDIR},
+    };
+    // Permissions do not stop root, so the read-only folder case only runs for other users.
+    if (geteuid() != 0) {
+        cases.push_back({"read-only folder",
+                         [](const fs::path& dir) {
+                             fs::create_directory(dir / "ro");
+                             chmod((dir / "ro").c_str(), 0500);
+                             return (dir / "ro/state.xml").string();
+                         },
+                         [](const fs::path& dir) { chmod((dir / "ro").c_str(), 0700); }, EACCES});
+    }
+    for (const Breakage& c : cases) {
+        SCOPED_TRACE(c.name);
+        lines_.clear();
+        const std::string path = c.breakIt(dir_);
+        const fs::path folder = fs::path(path).parent_path();
+        Settings s;
+        s.open(path);
+        s.setIntegerForKey("coins", 321);
+        s.setStringForKey("name", "Ada");
+        lines_.clear(); // opening an unreadable path logs too; only the flush matters here
+
+        EXPECT_FALSE(s.flush());
+        EXPECT_EQ(s.flushCount(), 0u);
+        ASSERT_EQ(lines_.size(), 1u);
+        EXPECT_EQ(lines_[0].level, LogLevel::ERROR);
+        EXPECT_NE(lines_[0].text.find(path), std::string::npos) << lines_[0].text;
+        EXPECT_NE(lines_[0].text.find(std::strerror(c.reason)), std::string::npos)
+            << lines_[0].text;
+        if (fs::is_directory(folder)) {
+            EXPECT_TRUE(filesStartingWith(folder, "state.xml.tmp-").empty());
+        }
+        EXPECT_EQ(s.getIntegerForKey("coins"), 321);
+
+        c.repair(dir_);
+        EXPECT_TRUE(s.flush());
+        Settings reread;
+        reread.open(path);
+        EXPECT_EQ(reread.getIntegerForKey("coins"), 321);
+        EXPECT_EQ(reread.getStringForKey("name"), "Ada");
+    }
+}
+
+constexpr int kKeys = 46;
+
+// Saves state 0, 1, 2, ... (every key equal to the state number) until killed.
+[[noreturn]] void saveForever(const std::string& path, int first) {
+    Settings s;
+    s.open(path);
+    for (int n = first;; ++n) {
+        for (int k = 0; k < kKeys; ++k) {
+            s.setIntegerForKey("key" + std::to_string(k), n);
+        }
+        s.flush();
+    }
+}
+
+TEST_F(SettingsTest, KilledWriterLeavesAWholeSavedState) {
+    engine::setLogSink(nullptr); // the child must not touch the fixture
+    std::mt19937 random(12345);
+    int lastSeen = -1;
+    int rounds = 0; // rounds that found a saved state
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE(round);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            saveForever(path_, lastSeen + 1);
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(500 + random() % 8000));
+        kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status));
+
+        Settings s;
+        s.open(path_);
+        // The killed writer's temporary is cleared away, and nothing was judged damaged.
+        EXPECT_TRUE(filesStartingWith(dir_, "state.xml.tmp-").empty());
+        EXPECT_TRUE(filesStartingWith(dir_, "state.xml.damaged-").empty());
+        if (!s.hasKey("key0")) {
+            // Nothing saved yet is the only acceptable way to see no keys.
+            EXPECT_EQ(lastSeen, -1);
+            EXPECT_FALSE(fs::exists(path_));
+            continue;
+        }
+        const int state = s.getIntegerForKey("key0", -1);
+        EXPECT_GE(state, lastSeen);
+        for (int k = 0; k < kKeys; ++k) {
+            ASSERT_EQ(s.getIntegerForKey("key" + std::to_string(k), -1), state) << "key" << k;
+        }
+        lastSeen = state;
+        ++rounds;
+    }
+    EXPECT_GT(rounds, 10) << "the writer rarely got a save through";
+    RecordProperty("LastState", lastSeen);
+}
+
+} // namespace

@@ -1,0 +1,304 @@
+#include "engine/core/Sprite.h"
+#include "engine/core/FileUtils.h"
+#include "engine/core/Log.h"
+#include "engine/core/detail/ImageDecode.h"
+#include "engine/render/RenderContext.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+using namespace engine;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct DrawnQuad {
+    const Texture* texture;
+    Quad quad;
+    BlendMode blend;
+};
+
+class RecordingContext : public RenderContext {
+public:
+    void beginFrame(const Size&, const Size&) override {}
+    void endFrame() override {}
+    void drawQuad(const Texture* t, const Quad& q, BlendMode b) override {
+        quads.push_back({t, q, b});
+    }
+    void pushClip(bool, float) override {}
+    void endStencilShape() override {}
+    void popClip() override {}
+    void beginCapture() override {}
+    void endCapture() override {}
+    void drawCaptureRadial(float) override {}
+    bool saveScreenshot(const std::string&) override { return false; }
+    RenderStats lastFrameStats() const override { return {}; }
+    std::vector<DrawnQuad> quads;
+};
+
+// The sheet image: 64 x 32, transparent, with marker pixels the frames below point at.
+constexpr int SHEET_W = 64, SHEET_H = 32;
+
+const char* const GOOD_SHEET = R"(<?xml version="1.0" encoding="UTF-8"?>
+<plist version="1.0"><dict>
+  <key>frames</key><dict>
+    <key>trim.png</key><dict>
+      <key>frame</key><string>{{0,0},{10,8}}</string>
+      <key>offset</key><string>{2,-1}</string>
+      <key>rotated</key><false/>
+      <key>sourceColorRect</key><string>{{7,5},{10,8}}</string>
+      <key>sourceSize</key><string>{20,16}</string>
+    </dict>
+    <key>rot.png</key><dict>
+      <key>frame</key><string>{{16,0},{12,6}}</string>
+      <key>offset</key><string>{0,0}</string>
+      <key>rotated</key><true/>
+      <key>sourceColorRect</key><string>{{0,0},{12,6}}</string>
+      <key>sourceSize</key><string>{12,6}</string>
+    </dict>
+    <key>v3.png</key><dict>
+      <key>textureRect</key><string>{ {30, 2}, {4, 4} }</string>
+      <key>spriteOffset</key><string>{ 0, 0 }</string>
+      <key>spriteSourceSize</key><string>{ 4, 4 }</string>
+      <key>textureRotated</key><false/>
+    </dict>
+    <key>bad.png</key><dict>
+      <key>frame</key><string>{{1,2},{three,4}}</string>
+    </dict>
+  </dict>
+  <key>metadata</key><dict><key>format</key><integer>2</integer>
+    <key>textureFileName</key><string>sheet.png</string><key>size</key><string>{64,32}</string></dict>
+</dict></plist>
+)";
+
+class SpriteTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() /
+               ("sprite_test_" +
+                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::create_directories(dir_ / "sheets");
+        FileUtils& files = FileUtils::instance();
+        oldRoot_ = files.getResourceRoot();
+        oldPaths_ = files.getSearchPaths();
+        files.setResourceRoot(dir_.string());
+        files.setSearchPaths({});
+        TextureCache::instance().removeAll();
+        SpriteFrameCache::instance().removeAll();
+        setLogSink([this](LogLevel, const std::string& tag, const std::string& text) {
+            if (tag == "engine")
+                lines_.push_back(text);
+        });
+        writeSheetImage();
+    }
+    void TearDown() override {
+        setLogSink(nullptr);
+        SpriteFrameCache::instance().removeAll();
+        TextureCache::instance().removeAll();
+        AutoreleasePool::instance().drain();
+        FileUtils::instance().setResourceRoot(oldRoot_);
+        FileUtils::instance().setSearchPaths(oldPaths_);
+        fs::remove_all(dir_);
+    }
+
+    // Marks: red at (0,0) (top-left of the trimmed frame); green at (21,0), the top-right pixel
+    // of the rotated frame's region, which holds its image's top-left pixel.
+    void writeSheetImage() {
+        std::vector<uint8_t> px(size_t(SHEET_W) * SHEET_H * 4, 0);
+        auto put = [&](int x, int y, uint8_t r, uint8_t g, uint8_t b) {
+            uint8_t* p = &px[(size_t(y) * SHEET_W + size_t(x)) * 4];
+            p[0] = r, p[1] = g, p[2] = b, p[3] = 255;
+        };
+        put(0, 0, 255, 0, 0);
+        put(21, 0, 0, 255, 0);
+        std::string error;
+        ASSERT_TRUE(
+            detail::writePngFile((dir_ / "sheets/sheet.png").string(), SHEET_W, SHEET_H, px, error))
+            << error;
+    }
+    void writeFile(const std::string& name, const std::string& text) {
+        std::ofstream(dir_ / name, std::ios::binary) << text;
+    }
+    // Texture pixel (r, g, b) at a texture coordinate, nudged half a pixel towards `inward`.
+    static Color3B sample(const Texture* t, float u, float v, float du, float dv) {
+        int x = int(std::floor(u * float(t->getPixelsWide()) + du * 0.5f));
+        int y = int(std::floor(v * float(t->getPixelsHigh()) + dv * 0.5f));
+        const uint8_t* p = &t->pixels()[(size_t(y) * size_t(t->getPixelsWide()) + size_t(x)) * 4];
+        return {p[0], p[1], p[2]};
+    }
+
+    fs::path dir_;
+    std::string oldRoot_;
+    std::vector<std::string> oldPaths_;
+    std::vector<std::string> lines_;
+    RecordingContext ctx_;
+};
+
+void expectNear(const Vec2& actual, const Vec2& expected) {
+    EXPECT_NEAR(actual.x, expected.x, 1e-3f);
+    EXPECT_NEAR(actual.y, expected.y, 1e-3f);
+}
+
+TEST_F(SpriteTest, FileSpriteIsCentredAndDrawsOnePremultipliedQuad) {
+    RefPtr<Sprite> s(Sprite::create("sheets/sheet.png"));
+    EXPECT_EQ(s->getContentSize(), Size(64, 32));
+    EXPECT_EQ(s->getAnchorPoint(), Vec2(0.5f, 0.5f));
+    s->setPosition(100, 50);
+    s->setColor(Color3B(255, 128, 0));
+    s->setOpacity(128);
+    s->visit(ctx_, Affine{}, 255);
+
+    ASSERT_EQ(ctx_.quads.size(), 1u);
+    const DrawnQuad& d = ctx_.quads[0];
+    EXPECT_EQ(d.texture, s->getTexture());
+    EXPECT_EQ(d.blend, BlendMode::PREMULTIPLIED);
+    expectNear(d.quad.bl.pos, {68, 34});
+    expectNear(d.quad.tr.pos, {132, 66});
+    EXPECT_FLOAT_EQ(d.quad.tl.u, 0.f);
+    EXPECT_FLOAT_EQ(d.quad.tl.v, 0.f); // top row of the image
+    EXPECT_FLOAT_EQ(d.quad.br.u, 1.f);
+    EXPECT_FLOAT_EQ(d.quad.br.v, 1.f);
+    EXPECT_EQ(d.quad.bl.color, Color4B(128, 64, 0, 128));
+
+    s->setOpacityModifyRGB(false);
+    ctx_.quads.clear();
+    s->visit(ctx_, Affine{}, 255);
+    EXPECT_EQ(ctx_.quads[0].blend, BlendMode::STRAIGHT);
+    EXPECT_EQ(ctx_.quads[0].quad.bl.color, Color4B(255, 128, 0, 128));
+}
+
+TEST_F(SpriteTest, TextureRectSetsContentSizeAndFlipSwapsTheImage) {
+    RefPtr<Sprite> s(Sprite::create("sheets/sheet.png", Rect(16, 8, 32, 16)));
+    EXPECT_EQ(s->getContentSize(), Size(32, 16));
+    s->setTextureRect(Rect(0, 0, 8, 4));
+    EXPECT_EQ(s->getContentSize(), Size(8, 4));
+    s->setFlippedX(true);
+    s->visit(ctx_, Affine{}, 255);
+    ASSERT_EQ(ctx_.quads.size(), 1u);
+    const Quad& q = ctx_.quads[0].quad;
+    EXPECT_FLOAT_EQ(q.tl.u, 8.f / SHEET_W); // the image's right edge now on the left
+    EXPECT_FLOAT_EQ(q.tr.u, 0.f);
+    EXPECT_FLOAT_EQ(q.bl.v, 4.f / SHEET_H);
+}
+
+TEST_F(SpriteTest, SheetFramesKeepTrimOffsetsAndRotation) {
+    writeFile("sheets/sheet.plist", GOOD_SHEET);
+    // Texture named relative to the sheet's folder, found beside it.
+    ASSERT_TRUE(SpriteFrameCache::instance().addSpriteFramesWithFile("sheets/sheet.plist"));
+    EXPECT_EQ(SpriteFrameCache::instance().frameCount(), 3u); // the bad entry is skipped
+    EXPECT_EQ(lines_.size(), 1u);                             // ...and reported once
+
+    // Trimmed: content is the source size, the quad sits at centre + offset.
+    RefPtr<Sprite> trim(Sprite::createWithSpriteFrameName("trim.png"));
+    EXPECT_EQ(trim->getContentSize(), Size(20, 16));
+    trim->setPosition(100, 100);
+    trim->visit(ctx_, Affine{}, 255);
+    ASSERT_EQ(ctx_.quads.size(), 1u);
+    expectNear(ctx_.quads[0].quad.bl.pos, {97, 95});
+    expectNear(ctx_.quads[0].quad.tr.pos, {107, 103});
+    const Texture* tex = ctx_.quads[0].texture;
+    EXPECT_FALSE(tex->isPlaceholder());
+    const Quad& tq = ctx_.quads[0].quad;
+    EXPECT_EQ(sample(tex, tq.tl.u, tq.tl.v, 1, 1), Color3B(255, 0, 0));
+
+    // Rotated: unrotated content size; the image's top-left corner comes from the region's
+    // top-right pixel.
+    RefPtr<Sprite> rot(Sprite::createWithSpriteFrameName("rot.png"));
+    EXPECT_EQ(rot->getContentSize(), Size(12, 6));
+    EXPECT_TRUE(rot->isTextureRectRotated());
+    ctx_.quads.clear();
+    rot->visit(ctx_, Affine{}, 255);
+    ASSERT_EQ(ctx_.quads.size(), 1u);
+    const Quad& rq = ctx_.quads[0].quad;
+    EXPECT_EQ(sample(tex, rq.tl.u, rq.tl.v, -1, 1), Color3B(0, 255, 0));
+    EXPECT_FLOAT_EQ(rq.tl.u, 22.f / SHEET_W);
+    EXPECT_FLOAT_EQ(rq.tl.v, 0.f);
+    EXPECT_FLOAT_EQ(rq.br.u, 16.f / SHEET_W);
+    EXPECT_FLOAT_EQ(rq.br.v, 12.f / SHEET_H);
+    // Screen-wise the quad is still 12 wide and 6 high.
+    EXPECT_NEAR(rq.tr.pos.x - rq.bl.pos.x, 12.f, 1e-3f);
+    EXPECT_NEAR(rq.tr.pos.y - rq.bl.pos.y, 6.f, 1e-3f);
+
+    // Format-3 keys and spaced strings.
+    SpriteFrame* v3 = SpriteFrameCache::instance().getSpriteFrameByName("v3.png");
+    ASSERT_NE(v3, nullptr);
+    EXPECT_EQ(v3->getRect(), Rect(30, 2, 4, 4));
+}
+
+TEST_F(SpriteTest, MalformedOrTruncatedSheetsGiveNoFramesAndOneLogLine) {
+    const std::string good = GOOD_SHEET;
+    const struct {
+        const char* what;
+        std::string text;
+    } cases[] = {
+        {"not xml", "<plist><dict><key>frames</key><dict>"},
+        {"truncated", good.substr(0, good.size() / 2)},
+        {"no frames dict",
+         "<plist version=\"1.0\"><dict><key>metadata</key><dict/></dict></plist>"},
+        {"empty", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SpriteFrameCache::instance().removeAll();
+        lines_.clear();
+        writeFile("sheets/broken.plist", c.text);
+        EXPECT_FALSE(SpriteFrameCache::instance().addSpriteFramesWithFile("sheets/broken.plist"));
+        EXPECT_EQ(SpriteFrameCache::instance().frameCount(), 0u);
+        ASSERT_EQ(lines_.size(), 1u);
+        EXPECT_NE(lines_[0].find("sheets/broken.plist"), std::string::npos);
+        EXPECT_FALSE(SpriteFrameCache::instance().isSheetLoaded("sheets/broken.plist"));
+        EXPECT_FALSE(
+            SpriteFrameCache::instance().addSpriteFramesWithData(c.text, "sheets/sheet.png"));
+    }
+}
+
+TEST_F(SpriteTest, UnknownFrameNameGivesThePlaceholderAndOneLogLine) {
+    RefPtr<Sprite> a(Sprite::createWithSpriteFrameName("ghost.png"));
+    RefPtr<Sprite> b(Sprite::createWithSpriteFrameName("ghost.png"));
+    ASSERT_TRUE(a && b);
+    EXPECT_TRUE(a->getTexture()->isPlaceholder());
+    EXPECT_EQ(a->getContentSize(), Size(32, 32));
+    ASSERT_EQ(lines_.size(), 1u);
+    EXPECT_NE(lines_[0].find("ghost.png"), std::string::npos);
+}
+
+TEST_F(SpriteTest, NineSliceKeepsCornersWhenStretched) {
+    RefPtr<NineSliceSprite> panel(NineSliceSprite::create("sheets/sheet.png", 4, 4, 4, 4));
+    panel->setAnchorPoint({0, 0});
+    panel->setContentSize(Size(200, 100));
+    panel->visit(ctx_, Affine{}, 255);
+    ASSERT_EQ(ctx_.quads.size(), 9u);
+    // First quad: bottom-left corner, 4 x 4 points showing the image's bottom-left 4 x 4 pixels.
+    const Quad& corner = ctx_.quads[0].quad;
+    expectNear(corner.bl.pos, {0, 0});
+    expectNear(corner.tr.pos, {4, 4});
+    EXPECT_FLOAT_EQ(corner.bl.v, 1.f);
+    EXPECT_FLOAT_EQ(corner.tr.u, 4.f / SHEET_W);
+    EXPECT_FLOAT_EQ(corner.tr.v, 28.f / SHEET_H);
+    // Last quad: top-right corner.
+    const Quad& last = ctx_.quads[8].quad;
+    expectNear(last.bl.pos, {196, 96});
+    expectNear(last.tr.pos, {200, 100});
+    EXPECT_FLOAT_EQ(last.tr.u, 1.f);
+    EXPECT_FLOAT_EQ(last.tr.v, 0.f);
+}
+
+TEST_F(SpriteTest, AnimationSkipsUnknownFrames) {
+    writeFile("sheets/sheet.plist", GOOD_SHEET);
+    ASSERT_TRUE(SpriteFrameCache::instance().addSpriteFramesWithFile("sheets/sheet.plist"));
+    RefPtr<Animation> anim(Animation::create());
+    anim->addSpriteFrameWithName("trim.png");
+    anim->addSpriteFrameWithName("missing.png");
+    anim->addSpriteFrameWithName("rot.png");
+    anim->setDelayPerUnit(0.1f);
+    anim->setLoops(2);
+    EXPECT_EQ(anim->getFrames().size(), 2u);
+    EXPECT_FLOAT_EQ(anim->getDuration(), 0.4f);
+}
+
+} // namespace

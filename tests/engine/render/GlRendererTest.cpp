@@ -1,0 +1,294 @@
+// Pixel checks of the GL renderer on small scenes, drawn off-screen and read back from the PNG
+// the renderer writes.
+#include "RenderTestSupport.h"
+
+#include "engine/core/ClippingNode.h"
+#include "engine/core/Label.h"
+#include "engine/core/Sprite.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+using namespace engine;
+using render_test::near;
+using render_test::patternTexture;
+using render_test::Rgb;
+using render_test::solidTexture;
+
+namespace {
+
+const Rgb BLACK{0, 0, 0}, RED{255, 0, 0}, GREEN{0, 255, 0}, BLUE{0, 0, 255}, WHITE{255, 255, 255};
+
+// A white disc of radius r on transparent, premultiplied.
+Texture* discTexture(int size) {
+    const float r = size * 0.5f;
+    return patternTexture(size, size, [r](int x, int y) {
+        float dx = x + 0.5f - r, dy = y + 0.5f - r;
+        return std::sqrt(dx * dx + dy * dy) < r ? Color4B::WHITE : Color4B(0, 0, 0, 0);
+    });
+}
+
+Sprite* solidSprite(int w, int h, Color4B c, Vec2 pos) {
+    Sprite* s = Sprite::createWithTexture(solidTexture(w, h, c));
+    s->setPosition(pos);
+    return s;
+}
+
+class GlRendererTest : public render_test::RenderFixture {};
+
+TEST_F(GlRendererTest, AnchorAndRotationPlaceTheQuad) {
+    RefPtr<Node> root(Node::create());
+    // 40 x 20 anchored at its bottom-left, turned 90 degrees clockwise about that corner: it
+    // now hangs down from (50, 60) and covers x 50..70, y 20..60.
+    Sprite* s = solidSprite(40, 20, Color4B(255, 0, 0, 255), {50, 60});
+    s->setAnchorPoint({0, 0});
+    s->setRotation(90);
+    root->addChild(s);
+    drawFrame(root.get());
+    auto img = grab();
+    ASSERT_TRUE(img->valid());
+    EXPECT_TRUE(near(img->pixel(60, 40), RED));
+    EXPECT_TRUE(near(img->pixel(60, 22), RED));
+    EXPECT_TRUE(near(img->pixel(80, 70), BLACK)) << "where it lay before turning";
+    EXPECT_TRUE(near(img->pixel(45, 40), BLACK));
+    EXPECT_TRUE(near(img->pixel(60, 15), BLACK));
+}
+
+TEST_F(GlRendererTest, OpacityBlendsOverWhatIsBelow) {
+    RefPtr<Node> root(Node::create());
+    root->addChild(solidSprite(60, 60, Color4B(0, 0, 255, 255), {80, 60}));
+    Sprite* top = solidSprite(40, 40, Color4B(255, 255, 255, 255), {80, 60});
+    top->setOpacity(128);
+    root->addChild(top);
+    drawFrame(root.get());
+    auto img = grab();
+    // Half white over blue, half white over black.
+    EXPECT_TRUE(near(img->pixel(80, 60), Rgb{128, 128, 255}, 3));
+    EXPECT_TRUE(near(img->pixel(80, 85), BLUE));
+    Sprite* alone = solidSprite(20, 20, Color4B(255, 255, 255, 255), {20, 20});
+    alone->setOpacity(64);
+    root->addChild(alone);
+    drawFrame(root.get());
+    img = grab();
+    EXPECT_TRUE(near(img->pixel(20, 20), Rgb{64, 64, 64}, 3));
+}
+
+TEST_F(GlRendererTest, ZOrderDecidesWhatIsOnTop) {
+    RefPtr<Node> root(Node::create());
+    Sprite* red = solidSprite(40, 40, Color4B(255, 0, 0, 255), {60, 60});
+    Sprite* green = solidSprite(40, 40, Color4B(0, 255, 0, 255), {80, 60});
+    root->addChild(red, 2);
+    root->addChild(green, 1); // added later but below
+    Sprite* blue = solidSprite(10, 10, Color4B(0, 0, 255, 255), {70, 60});
+    root->addChild(blue, 2); // same z as red, added later: above it
+    drawFrame(root.get());
+    auto img = grab();
+    EXPECT_TRUE(near(img->pixel(75, 50), RED)) << "overlap of red (z 2) and green (z 1)";
+    EXPECT_TRUE(near(img->pixel(95, 60), GREEN));
+    EXPECT_TRUE(near(img->pixel(70, 60), BLUE));
+}
+
+TEST_F(GlRendererTest, InvertedClippingNodeShowsOutsideTheStencilShape) {
+    // A rectangular clip holding an inverted disc clip: content shows inside the rectangle but
+    // not on the disc. The disc's transparent corners must not count (threshold 0.5).
+    RefPtr<Node> root(Node::create());
+    Sprite* rect = solidSprite(100, 80, Color4B(255, 255, 255, 255), {80, 60});
+    ClippingNode* outer = ClippingNode::create(rect);
+    root->addChild(outer);
+    Sprite* disc = Sprite::createWithTexture(discTexture(40));
+    disc->setPosition({80, 60});
+    ClippingNode* inner = ClippingNode::create(disc);
+    inner->setInverted(true);
+    inner->setAlphaThreshold(0.5f);
+    outer->addChild(inner);
+    inner->addChild(solidSprite(W, H, Color4B(0, 255, 0, 255), {W / 2.f, H / 2.f}));
+    // Drawn after the clips: unaffected by them.
+    root->addChild(solidSprite(6, 6, Color4B(0, 0, 255, 255), {5, 5}));
+    drawFrame(root.get());
+    auto img = grab();
+    EXPECT_TRUE(near(img->pixel(80, 60), BLACK)) << "disc centre is cut out";
+    EXPECT_TRUE(near(img->pixel(62, 42), GREEN)) << "disc quad's transparent corner still shows";
+    EXPECT_TRUE(near(img->pixel(40, 30), GREEN)) << "inside the rectangle";
+    EXPECT_TRUE(near(img->pixel(20, 60), BLACK)) << "outside the outer clip";
+    EXPECT_TRUE(near(img->pixel(5, 5), BLUE)) << "clipping ended with its node";
+    EXPECT_EQ(ctx().lastFrameStats().stencilLayers, 2u);
+    EXPECT_EQ(ctx().lastFrameStats().quads, 4u) << "two shapes, the content, the square after";
+}
+
+TEST_F(GlRendererTest, LabelOutlineAndFillColours) {
+    RefPtr<Node> root(Node::create());
+    Label* label =
+        Label::createWithTTF("H", "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", 64);
+    ASSERT_NE(label, nullptr);
+    label->setTextColor(Color4B(255, 255, 255, 255));
+    label->enableOutline(Color4B(255, 0, 0, 255), 4);
+    label->setPosition({80, 60});
+    root->addChild(label);
+    ASSERT_GT(label->getContentSize().width, 20.f);
+    drawFrame(root.get());
+    auto img = grab();
+    // Scan the label's box for solid fill and solid outline pixels.
+    int red = 0, white = 0;
+    const Rect box = label->getBoundingBox();
+    for (int y = int(box.minY()); y < int(box.maxY()); ++y)
+        for (int x = int(box.minX()); x < int(box.maxX()); ++x) {
+            Rgb p = img->pixel(std::clamp(x, 0, W - 1), std::clamp(y, 0, H - 1));
+            red += near(p, RED, 20) ? 1 : 0;
+            white += near(p, WHITE, 20) ? 1 : 0;
+        }
+    EXPECT_GT(red, 100) << "outline";
+    EXPECT_GT(white, 100) << "fill";
+    EXPECT_TRUE(near(img->pixel(int(box.midX()), int(box.midY())), WHITE, 20))
+        << "the bar of the H is filled";
+}
+
+TEST_F(GlRendererTest, RotatedSheetFrameIsTurnedBack) {
+    // The frame as it should look (20 x 10): left half red, right half blue above, green
+    // below. The sheet stores it turned 90 degrees clockwise, 10 wide and 20 high.
+    auto original = [](int x, int y) {
+        if (x < 10)
+            return Color4B(255, 0, 0, 255);
+        return y < 5 ? Color4B(0, 0, 255, 255) : Color4B(0, 255, 0, 255);
+    };
+    // Stored pixel (sx, sy) holds original (sy, 9 - sx); the frame sits at (4, 6) in the sheet.
+    Texture* sheet = patternTexture(32, 32, [&](int x, int y) {
+        int sx = x - 4, sy = y - 6;
+        if (sx < 0 || sx >= 10 || sy < 0 || sy >= 20)
+            return Color4B(255, 255, 0, 255);
+        return original(sy, 9 - sx);
+    });
+    SpriteFrame* frame = SpriteFrame::create(sheet, Rect(4, 6, 20, 10), true, {}, Size(20, 10));
+    Sprite* s = Sprite::createWithSpriteFrame(frame);
+    s->setScale(4);
+    s->setPosition({80, 60});
+    RefPtr<Node> root(Node::create());
+    root->addChild(s);
+    EXPECT_EQ(s->getContentSize(), Size(20, 10));
+    drawFrame(root.get());
+    auto img = grab();
+    // Drawn 80 x 40 around (80, 60): x 40..120, y 40..80.
+    EXPECT_TRUE(near(img->pixel(50, 60), RED));
+    EXPECT_TRUE(near(img->pixel(110, 75), BLUE)) << "top right";
+    EXPECT_TRUE(near(img->pixel(110, 45), GREEN)) << "bottom right";
+    EXPECT_TRUE(near(img->pixel(30, 60), BLACK)) << "nothing of the sheet around it";
+}
+
+TEST_F(GlRendererTest, RadialWipeCoversTheNotYetSweptPart) {
+    // The captured frame is red; the screen below is blue. After a quarter of the clockwise
+    // sweep from twelve o'clock the upper-right quadrant shows blue; after three quarters only
+    // the upper-left is still red.
+    struct Case {
+        float swept;
+        Rgb upperRight, lowerRight, lowerLeft, upperLeft;
+    };
+    const Case cases[] = {
+        {0.f, RED, RED, RED, RED},      {0.25f, BLUE, RED, RED, RED},  {0.5f, BLUE, BLUE, RED, RED},
+        {0.75f, BLUE, BLUE, BLUE, RED}, {1.f, BLUE, BLUE, BLUE, BLUE},
+    };
+    Texture* blue = solidTexture(4, 4, Color4B(0, 0, 255, 255));
+    Texture* red = solidTexture(4, 4, Color4B(255, 0, 0, 255));
+    auto fullQuad = [](Color4B c) {
+        Quad q;
+        q.bl.pos = {0, 0};
+        q.br.pos = {float(W), 0};
+        q.tl.pos = {0, float(H)};
+        q.tr.pos = {float(W), float(H)};
+        q.bl.u = q.tl.u = 0;
+        q.br.u = q.tr.u = 1;
+        q.tl.v = q.tr.v = 0;
+        q.bl.v = q.br.v = 1;
+        q.bl.color = q.br.color = q.tl.color = q.tr.color = c;
+        return q;
+    };
+    for (const Case& c : cases) {
+        begin();
+        ctx().drawQuad(blue, fullQuad(Color4B::WHITE), BlendMode::PREMULTIPLIED);
+        ctx().beginCapture();
+        ctx().drawQuad(red, fullQuad(Color4B::WHITE), BlendMode::PREMULTIPLIED);
+        ctx().endCapture();
+        ctx().drawCaptureRadial(c.swept);
+        ctx().endFrame();
+        auto img = grab();
+        SCOPED_TRACE(c.swept);
+        EXPECT_TRUE(near(img->pixel(120, 90), c.upperRight));
+        EXPECT_TRUE(near(img->pixel(120, 30), c.lowerRight));
+        EXPECT_TRUE(near(img->pixel(40, 30), c.lowerLeft));
+        EXPECT_TRUE(near(img->pixel(40, 90), c.upperLeft));
+    }
+}
+
+TEST_F(GlRendererTest, SeparateImagesBatchAndChangedPixelsReupload) {
+    RefPtr<Node> root(Node::create());
+    Texture* a = solidTexture(8, 8, Color4B(255, 0, 0, 255));
+    Texture* b = solidTexture(8, 8, Color4B(0, 255, 0, 255));
+    for (int i = 0; i < 100; ++i) {
+        Sprite* s = Sprite::createWithTexture(i % 2 ? b : a);
+        s->setPosition({float(4 + (i % 10) * 10), float(4 + (i / 10) * 10)});
+        root->addChild(s);
+    }
+    drawFrame(root.get());
+    EXPECT_EQ(ctx().lastFrameStats().drawCalls, 1u) << "small images share an atlas page";
+    EXPECT_EQ(ctx().lastFrameStats().quads, 100u);
+    EXPECT_EQ(ctx().lastFrameStats().textureUploads, 2u);
+
+    drawFrame(root.get());
+    EXPECT_EQ(ctx().lastFrameStats().textureUploads, 0u) << "uploaded once";
+
+    a->replacePixels(8, 8, std::vector<uint8_t>(8 * 8 * 4, 255));
+    drawFrame(root.get());
+    EXPECT_EQ(ctx().lastFrameStats().textureUploads, 1u);
+    auto img = grab();
+    EXPECT_TRUE(near(img->pixel(4, 4), WHITE)) << "the new pixels are shown";
+    EXPECT_TRUE(near(img->pixel(14, 4), GREEN));
+}
+
+TEST_F(GlRendererTest, WithoutAtlasEveryTextureChangeIsADrawCall) {
+    platform_.reset();
+    SdlPlatform::Options o;
+    o.width = W;
+    o.height = H;
+    o.hidden = true;
+    o.textureAtlas = false;
+    platform_ = SdlPlatform::create(o);
+    ASSERT_NE(platform_, nullptr);
+    RefPtr<Node> root(Node::create());
+    Texture* a = solidTexture(8, 8, Color4B(255, 0, 0, 255));
+    Texture* b = solidTexture(8, 8, Color4B(0, 255, 0, 255));
+    for (int i = 0; i < 10; ++i) {
+        Sprite* s = Sprite::createWithTexture(i < 5 ? a : b);
+        s->setPosition({float(4 + i * 10), 4});
+        root->addChild(s);
+    }
+    drawFrame(root.get());
+    EXPECT_EQ(ctx().lastFrameStats().drawCalls, 2u);
+    auto img = grab();
+    EXPECT_TRUE(near(img->pixel(4, 4), RED));
+    EXPECT_TRUE(near(img->pixel(94, 4), GREEN));
+}
+
+TEST_F(GlRendererTest, ScreenshotIsAPngOfTheFrameSize) {
+    RefPtr<Node> root(Node::create());
+    root->addChild(solidSprite(10, 10, Color4B(255, 0, 0, 255), {5, 5}));
+    drawFrame(root.get());
+    const std::string path = shotPath("size");
+    ASSERT_TRUE(ctx().saveScreenshot(path));
+    FILE* f = std::fopen(path.c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    unsigned char sig[8] = {};
+    EXPECT_EQ(std::fread(sig, 1, 8, f), 8u);
+    std::fclose(f);
+    const unsigned char png[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    EXPECT_EQ(0, std::memcmp(sig, png, 8));
+    render_test::Image img(path);
+    ASSERT_TRUE(img.valid());
+    EXPECT_EQ(img.width(), W);
+    EXPECT_EQ(img.height(), H);
+    EXPECT_TRUE(near(img.pixel(5, 5), RED)) << "rows are not upside down";
+    EXPECT_TRUE(near(img.pixel(5, H - 5), BLACK));
+
+    EXPECT_FALSE(ctx().saveScreenshot("/nonexistent-dir/shot.png"));
+}
+
+} // namespace

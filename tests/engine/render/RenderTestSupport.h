@@ -1,0 +1,137 @@
+// Shared helpers of the render tests: a small off-screen window, hand-made textures and pixel
+// reads of the finished frame (through the renderer's own screenshot path).
+#pragma once
+
+#include "engine/core/Node.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Texture.h"
+#include "engine/render/RenderContext.h"
+#include "engine/render/gl/SdlPlatform.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace render_test {
+
+struct Rgb {
+    int r = 0, g = 0, b = 0;
+};
+
+inline ::testing::AssertionResult near(const Rgb& got, const Rgb& want, int tolerance = 6) {
+    if (std::abs(got.r - want.r) <= tolerance && std::abs(got.g - want.g) <= tolerance &&
+        std::abs(got.b - want.b) <= tolerance)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << "got (" << got.r << "," << got.g << "," << got.b << ") want (" << want.r << ","
+           << want.g << "," << want.b << ")";
+}
+
+// A decoded PNG; pixel() takes design points with y up (frame and design are 1:1 here).
+class Image {
+public:
+    explicit Image(const std::string& path) {
+        SDL_Surface* loaded = IMG_Load(path.c_str());
+        if (loaded) {
+            surface_ = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+            SDL_FreeSurface(loaded);
+        }
+    }
+    ~Image() {
+        if (surface_)
+            SDL_FreeSurface(surface_);
+    }
+    Image(const Image&) = delete;
+    Image& operator=(const Image&) = delete;
+    bool valid() const { return surface_ != nullptr; }
+    int width() const { return surface_ ? surface_->w : 0; }
+    int height() const { return surface_ ? surface_->h : 0; }
+    Rgb pixel(int x, int yUp) const {
+        const int row = surface_->h - 1 - yUp;
+        const auto* p =
+            static_cast<const uint8_t*>(surface_->pixels) + row * surface_->pitch + x * 4;
+        return {p[0], p[1], p[2]};
+    }
+
+private:
+    SDL_Surface* surface_ = nullptr;
+};
+
+inline engine::Texture* solidTexture(int w, int h, engine::Color4B c) {
+    std::vector<uint8_t> px(size_t(w * h) * 4);
+    for (size_t i = 0; i < px.size(); i += 4) {
+        px[i] = c.r;
+        px[i + 1] = c.g;
+        px[i + 2] = c.b;
+        px[i + 3] = c.a;
+    }
+    return engine::Texture::createWithPixels(w, h, std::move(px), "solid");
+}
+
+// Pixels from a function of (x, y) with row 0 at the top; the colour must be premultiplied.
+inline engine::Texture* patternTexture(int w, int h,
+                                       const std::function<engine::Color4B(int, int)>& colorAt) {
+    std::vector<uint8_t> px(size_t(w * h) * 4);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            engine::Color4B c = colorAt(x, y);
+            uint8_t* p = &px[size_t(y * w + x) * 4];
+            p[0] = c.r;
+            p[1] = c.g;
+            p[2] = c.b;
+            p[3] = c.a;
+        }
+    return engine::Texture::createWithPixels(w, h, std::move(px), "pattern");
+}
+
+// One hidden off-screen window for the suite; each test draws a frame and reads it back.
+class RenderFixture : public ::testing::Test {
+protected:
+    static constexpr int W = 160, H = 120;
+
+    void SetUp() override {
+        engine::SdlPlatform::Options o;
+        o.width = W;
+        o.height = H;
+        o.hidden = true;
+        o.resizable = false;
+        platform_ = engine::SdlPlatform::create(o);
+        ASSERT_NE(platform_, nullptr);
+        ASSERT_EQ(platform_->frameSize(), engine::Size(W, H));
+    }
+    void TearDown() override {
+        platform_.reset();
+        engine::AutoreleasePool::instance().drain();
+    }
+
+    engine::RenderContext& ctx() { return platform_->renderer(); }
+
+    void begin() { ctx().beginFrame(engine::Size(W, H), engine::Size(W, H)); }
+
+    void drawFrame(engine::Node* root) {
+        begin();
+        root->visit(ctx(), engine::Affine{}, 255);
+        ctx().endFrame();
+    }
+
+    std::string shotPath(const std::string& name) const {
+        return ::testing::TempDir() + "/render_" + name + ".png";
+    }
+
+    // The frame just drawn, as written to a PNG by the renderer.
+    std::unique_ptr<Image> grab(const std::string& name = "frame") {
+        const std::string path = shotPath(name);
+        EXPECT_TRUE(ctx().saveScreenshot(path));
+        return std::make_unique<Image>(path);
+    }
+
+    std::unique_ptr<engine::SdlPlatform> platform_;
+};
+
+} // namespace render_test

@@ -1,0 +1,127 @@
+// The SDL_mixer backend on the dummy sound driver: effects and the music channel with real
+// (generated) sound files, and missing files.
+#include "engine/audio/sdl/SdlMixerAudio.h"
+#include "engine/core/Log.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+using namespace engine;
+
+namespace {
+
+// A mono 16-bit WAV of a short tone.
+std::string writeTone(const std::string& name, float seconds) {
+    const std::string path = ::testing::TempDir() + "/" + name;
+    const uint32_t rate = 22050, samples = uint32_t(float(rate) * seconds);
+    std::vector<int16_t> pcm(samples);
+    for (uint32_t i = 0; i < samples; ++i)
+        pcm[i] = int16_t(8000 * std::sin(float(i) * 0.05f));
+    auto u32 = [](std::ofstream& f, uint32_t v) { f.write(reinterpret_cast<char*>(&v), 4); };
+    auto u16 = [](std::ofstream& f, uint16_t v) { f.write(reinterpret_cast<char*>(&v), 2); };
+    std::ofstream f(path, std::ios::binary);
+    const uint32_t dataBytes = samples * 2;
+    f.write("RIFF", 4);
+    u32(f, 36 + dataBytes);
+    f.write("WAVEfmt ", 8);
+    u32(f, 16);
+    u16(f, 1);
+    u16(f, 1);
+    u32(f, rate);
+    u32(f, rate * 2);
+    u16(f, 2);
+    u16(f, 16);
+    f.write("data", 4);
+    u32(f, dataBytes);
+    f.write(reinterpret_cast<const char*>(pcm.data()), std::streamsize(dataBytes));
+    return path;
+}
+
+class SdlMixerAudioTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setLogSink([this](LogLevel, const std::string& tag, const std::string& text) {
+            if (tag == "audio")
+                lines_.push_back(text);
+        });
+        // The dummy driver opens a device everywhere, with or without a sound card.
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        backend_ = SdlMixerAudio::create();
+        audio_ = dynamic_cast<SdlMixerAudio*>(backend_.get());
+        ASSERT_NE(audio_, nullptr) << "the dummy driver opens a device";
+    }
+    void TearDown() override {
+        backend_.reset();
+        setLogSink(nullptr);
+    }
+    std::unique_ptr<AudioBackend> backend_;
+    SdlMixerAudio* audio_ = nullptr;
+    std::vector<std::string> lines_;
+};
+
+TEST_F(SdlMixerAudioTest, MissingFilesLogOnceAndPlayNothing) {
+    const std::string missing = ::testing::TempDir() + "/no_such_sound.mp3";
+    EXPECT_EQ(audio_->playEffect(missing, false, 1.f, 0.f, 1.f), 0u);
+    EXPECT_EQ(audio_->playEffect(missing, true, 1.f, 0.5f, 0.5f), 0u);
+    EXPECT_EQ(audio_->cachedEffectCount(), 0u);
+    ASSERT_EQ(lines_.size(), 1u);
+    EXPECT_NE(lines_[0].find(missing), std::string::npos);
+
+    audio_->playMusic(::testing::TempDir() + "/no_such_music.mp3", true);
+    EXPECT_FALSE(audio_->isMusicPlaying());
+    EXPECT_EQ(lines_.size(), 2u);
+}
+
+TEST_F(SdlMixerAudioTest, EffectsPlayWithDistinctIdsAndStop) {
+    const std::string tone = writeTone("tone.wav", 0.5f);
+    unsigned a = audio_->playEffect(tone, true, 1.f, -1.f, 0.3f);
+    unsigned b = audio_->playEffect(tone, false, 1.f, 1.f, 1.f);
+    EXPECT_NE(a, 0u);
+    EXPECT_NE(b, 0u);
+    EXPECT_NE(a, b);
+    EXPECT_EQ(audio_->cachedEffectCount(), 1u) << "decoded once";
+    audio_->stopEffect(a);
+    audio_->stopEffect(a); // twice is harmless
+    audio_->stopAllEffects();
+    // More effects at once than channels: every one still gets an id.
+    for (int i = 0; i < 40; ++i)
+        EXPECT_NE(audio_->playEffect(tone, true, 1.f, 0.f, 0.f), 0u);
+    audio_->stopAllEffects();
+    EXPECT_TRUE(lines_.empty());
+}
+
+TEST_F(SdlMixerAudioTest, MusicLoopsUntilStoppedAndKeepsItsDataUnlessReleased) {
+    const std::string music = writeTone("music.wav", 0.2f);
+    audio_->playMusic(music, true);
+    EXPECT_TRUE(audio_->isMusicPlaying());
+    audio_->pauseAll();
+    audio_->resumeAll();
+    audio_->stopMusic(false);
+    EXPECT_FALSE(audio_->isMusicPlaying());
+    EXPECT_TRUE(audio_->hasCachedMusic());
+    audio_->playMusic(music, true);
+    EXPECT_TRUE(audio_->isMusicPlaying());
+    audio_->stopMusic(true);
+    EXPECT_FALSE(audio_->hasCachedMusic());
+    EXPECT_TRUE(lines_.empty());
+}
+
+TEST(SdlMixerAudioFallbackTest, NoSoundDeviceGivesTheRecordingBackend) {
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    std::unique_ptr<AudioBackend> backend = SdlMixerAudio::create();
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    ASSERT_NE(backend, nullptr);
+    auto* recording = dynamic_cast<RecordingAudio*>(backend.get());
+    ASSERT_NE(recording, nullptr);
+    EXPECT_NE(backend->playEffect("sound/fire_1.mp3", false, 1.f, 0.f, 1.f), 0u)
+        << "the game keeps running as if it played";
+    EXPECT_EQ(recording->events().size(), 1u);
+}
+
+} // namespace

@@ -1,0 +1,143 @@
+#include "tests/game/battle/BattleFixture.h"
+
+#include "engine/audio/Audio.h"
+#include "game/objects/TankHenji.h"
+#include "game/widgets/ProgressView.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+
+using engine::Vec2;
+
+namespace {
+// Deflects a stick as a drag would leave it, without touches.
+void deflect(HRocker* stick, const Vec2& offset) {
+    stick->rockerTouchPoint = stick->rockerCenter + offset;
+    stick->rockerAngle = std::atan2(offset.y, offset.x);
+    stick->rockerDirection = 1;
+}
+} // namespace
+
+TEST(GameSceneFrameLoop, CameraStopsAtEachBoundInTurnWhileTheOtherAxisMoves) {
+    BattleFixture battle(1);
+    GameScene* layer = battle.start();
+    const float maxX = 8 * groundWidth - 110, maxY = 8 * groundHeight + 100;
+    const float minX = -8 * groundWidth, minY = 250 - 8 * groundHeight;
+    struct Case {
+        Vec2 start, stick;
+        float endX, endY;
+    };
+    for (const Case c : {Case{{maxX - 3, maxY - 40}, {1, 1}, maxX, maxY},
+                         Case{{minX + 3, minY + 40}, {-1, -1}, minX, minY},
+                         Case{{maxX - 3, minY + 40}, {1, -1}, maxX, minY}}) {
+        offSetX = c.start.x;
+        offSetY = c.start.y;
+        deflect(layer->moveRocker, c.stick * 30.f);
+        layer->moveStickActive = true;
+        layer->driveHero();
+        EXPECT_FLOAT_EQ(offSetX, c.endX);           // clamped at once
+        EXPECT_NE(offSetY, c.start.y);              // the other axis still moves
+        for (int i = 0; i < 20; ++i)
+            layer->driveHero();
+        EXPECT_FLOAT_EQ(offSetX, c.endX);
+        EXPECT_FLOAT_EQ(offSetY, c.endY);
+    }
+}
+
+TEST(GameSceneFrameLoop, FingerOnTheStickCentreNeitherMovesNorPoisonsTheCamera) {
+    BattleFixture battle(1);
+    GameScene* layer = battle.start();
+    offSetX = 10;
+    offSetY = 20;
+    layer->moveRocker->rockerTouchPoint = layer->moveRocker->rockerCenter;
+    layer->moveRocker->rockerDirection = 1;
+    battle.step(5);
+    EXPECT_EQ(offSetX, 10.f);
+    EXPECT_EQ(offSetY, 20.f);
+    EXPECT_TRUE(std::isfinite(tankHero->bodySprite->getPositionX()));
+}
+
+TEST(GameSceneFrameLoop, RegenerationTicksOnceASecondUpToTheMaximum) {
+    BattleFixture battle(1);
+    GameScene* layer = battle.build();
+    tankHero->lifeRegen = 0.5f;
+    tankHero->life = tankHero->maxLife - 1;
+    layer->frameCount = 0;
+    for (int i = 0; i < 29; ++i)
+        layer->regenerateHero();
+    EXPECT_FLOAT_EQ(tankHero->life, tankHero->maxLife - 1);
+    layer->regenerateHero();
+    EXPECT_FLOAT_EQ(tankHero->life, tankHero->maxLife - 0.5f);
+    EXPECT_FLOAT_EQ(tankHero->lifeBar->getCurrentProgress(), tankHero->maxLife - 0.5f);
+    for (int i = 0; i < 30; ++i)
+        layer->regenerateHero();
+    EXPECT_FLOAT_EQ(tankHero->life, tankHero->maxLife);
+    for (int i = 0; i < 60; ++i)
+        layer->regenerateHero();
+    EXPECT_FLOAT_EQ(tankHero->life, tankHero->maxLife);
+}
+
+TEST(GameSceneFrameLoop, DrivingLaysAMarkEverySecondFrameThatFadesInFiveSeconds) {
+    BattleFixture battle(1);
+    GameScene* layer = battle.start();
+    addTankCheYinCount = 0;
+    offSetX = offSetY = 0;
+    deflect(layer->moveRocker, Vec2(0, 30)); // up: keeps away from the clamps
+    layer->moveStickActive = true;
+    const size_t before = henJiList->count();
+    for (int i = 0; i < 10; ++i)
+        layer->driveHero();
+    EXPECT_EQ(henJiList->count(), before + 5);
+    EXPECT_EQ(addTankCheYinCount, 10);
+    TankHenji* first = henJiList->objectAtIndex(before);
+    EXPECT_FLOAT_EQ(first->worldX, tankHero->bodySprite->getPositionX());
+    EXPECT_FLOAT_EQ(first->worldY, tankHero->bodySprite->getPositionY() + tankHero->moveSpeed);
+
+    // Let go: marks stop and each is swept once its 5 s fade has ended.
+    layer->moveRocker->rockerDirection = 0;
+    engine::RefPtr<TankHenji> held(first);
+    battle.step(2);
+    EXPECT_FALSE(layer->moveStickActive);
+    battle.step(140);
+    EXPECT_FALSE(first->finished);
+    battle.step(20);
+    EXPECT_TRUE(first->finished);
+    EXPECT_FALSE(henJiList->containsObject(first));
+}
+
+TEST(GameSceneFrameLoop, EngineSoundRunsOnTheMusicChannelOnlyWhileDriving) {
+    BattleFixture battle(1);
+    GameScene* layer = battle.start();
+    // The recording backend plays only files that resolve: give it one for the engine sound.
+    const auto dir = std::filesystem::temp_directory_path() / "battle-engine-sound";
+    std::filesystem::create_directories(dir / "sound");
+    std::ofstream(dir / "sound" / "EngineMini_sn.mp3") << "mp3";
+    engine::FileUtils::instance().addSearchPath(dir.string());
+    auto& audio = engine::Audio::instance();
+    deflect(layer->moveRocker, Vec2(30, 0));
+    battle.step(1); // the stick flag follows one frame behind
+    EXPECT_FALSE(audio.isBackgroundMusicPlaying());
+    battle.step(1);
+    EXPECT_TRUE(audio.isBackgroundMusicPlaying());
+    layer->moveRocker->rockerDirection = 0;
+    battle.step(2);
+    EXPECT_FALSE(audio.isBackgroundMusicPlaying());
+    // Body and turret keep their last heading after the sticks are let go.
+    EXPECT_FLOAT_EQ(tankHero->bodySprite->getRotation(), 0.f);
+}
+
+TEST(GameSceneFrameLoop, TurningFollowsTheSticksAndTheSightLeadsTheBarrel) {
+    BattleFixture battle(1);
+    GameScene* layer = battle.start();
+    deflect(layer->moveRocker, Vec2(0, 30));
+    deflect(layer->fireRocker, Vec2(-30, 0));
+    layer->turnHeroAndPlaceSight();
+    EXPECT_NEAR(tankHero->bodySprite->getRotation(), -90.f, 1e-3);
+    EXPECT_NEAR(std::fabs(tankHero->turretSprite->getRotation()), 180.f, 1e-3);
+    const Vec2 sight = tankSight->getPosition() - tankHero->bodySprite->getPosition();
+    EXPECT_NEAR(sight.x, -0.6f * visibleSize.height, 1e-2);
+    EXPECT_NEAR(sight.y, 0.f, 1e-2);
+}
