@@ -147,9 +147,9 @@ void EditBox::refreshLabel() {
 }
 
 void EditBox::setText(const std::string& text) {
+    // The limit is for typing: a longer text set by the program (a saved default name) shows
+    // whole, so merely opening the box never changes it.
     text_ = utf8::sanitize(text);
-    if (maxLength_ > 0)
-        text_ = utf8::truncate(text_, static_cast<size_t>(maxLength_));
     refreshLabel();
 }
 
@@ -171,10 +171,6 @@ void EditBox::setPlaceHolder(const std::string& text) {
 
 void EditBox::setMaxLength(int characters) {
     maxLength_ = characters;
-    if (maxLength_ > 0 && utf8::length(text_) > static_cast<size_t>(maxLength_)) {
-        text_ = utf8::truncate(text_, static_cast<size_t>(maxLength_));
-        refreshLabel();
-    }
 }
 
 void EditBox::beginEditing() {

@@ -1,9 +1,9 @@
 // A single-line text entry box.
 //
 // Tapping it starts editing (the platform shows its keyboard or text input); typed text arrives
-// through insertText / deleteBackward; the return key ends editing. The text never exceeds the
-// maximum length in characters (UTF-8 code points; a sequence is never split), and invalid
-// UTF-8 from the platform is dropped.
+// through insertText / deleteBackward; the return key ends editing. Typing never takes the text
+// past the maximum length in characters (UTF-8 code points; a sequence is never split), and
+// invalid UTF-8 from the platform is dropped.
 #pragma once
 
 #include "engine/core/Label.h"
@@ -42,7 +42,8 @@ public:
     void setFontSize(float size);
     void setPlaceHolder(const std::string& text);
     const std::string& getPlaceHolder() const { return placeholder_; }
-    // In characters; <= 0 means unlimited. Existing text longer than the limit is cut.
+    // In characters; <= 0 means unlimited. The limit applies to typing: text set with setText
+    // shows whole, and typing into a text already at or over the limit adds nothing.
     void setMaxLength(int characters);
     int getMaxLength() const { return maxLength_; }
     void setInputFlag(InputFlag flag) { inputFlag_ = flag; }

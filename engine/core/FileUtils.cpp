@@ -43,6 +43,11 @@ bool hasParentComponent(const std::string& name) {
     return false;
 }
 
+bool holdsContent(const fs::path& dir) { return isDirectory((dir / "res").string()); }
+
+// An explicit setting wins; then the copy that travels with the executable (a build tree keeps
+// res/ beside the binary, an install keeps it in ../share/vorlaskade), so a build never picks up
+// an older installed copy; then the compile-time install folder and the build folder.
 std::string resolveRoot(const std::string& chosen) {
     if (const char* env = std::getenv("VORLASKADE_RES"); env && *env) {
         return absoluteFolder(env);
@@ -50,17 +55,27 @@ std::string resolveRoot(const std::string& chosen) {
     if (!chosen.empty()) {
         return absoluteFolder(chosen);
     }
+    const fs::path exe = FileUtils::executableDir();
+    if (!exe.empty()) {
+        if (holdsContent(exe)) {
+            return exe.string();
+        }
+        const fs::path installed = (exe / ".." / "share" / "vorlaskade").lexically_normal();
+        if (holdsContent(installed)) {
+            return installed.string();
+        }
+    }
 #ifdef VORLASKADE_DATA_DIR
-    if (isDirectory(VORLASKADE_DATA_DIR)) {
+    if (holdsContent(VORLASKADE_DATA_DIR)) {
         return VORLASKADE_DATA_DIR;
     }
 #endif
 #ifdef VORLASKADE_BUILD_RES_ROOT
-    if (isDirectory(VORLASKADE_BUILD_RES_ROOT)) {
+    if (holdsContent(VORLASKADE_BUILD_RES_ROOT)) {
         return VORLASKADE_BUILD_RES_ROOT;
     }
 #endif
-    return FileUtils::executableDir();
+    return exe.string();
 }
 
 } // namespace
@@ -74,14 +89,17 @@ FileUtils::FileUtils() : root_(resolveRoot("")) {}
 
 void FileUtils::setResourceRoot(const std::string& dir) {
     root_ = resolveRoot(dir);
+    found_.clear();
 }
 
 void FileUtils::addSearchPath(const std::string& path) {
     paths_.push_back(path);
+    found_.clear();
 }
 
 void FileUtils::setSearchPaths(const std::vector<std::string>& paths) {
     paths_ = paths;
+    found_.clear();
 }
 
 std::string FileUtils::executableDir() {
@@ -91,9 +109,16 @@ std::string FileUtils::executableDir() {
 }
 
 std::string FileUtils::fullPathForFilename(const std::string& file) const {
+    if (auto it = found_.find(file); it != found_.end()) {
+        return it->second;
+    }
     std::string found = resolve(file);
     if (found.empty()) {
-        missing_.push_back(file);
+        if (missingSet_.insert(file).second) {
+            missing_.push_back(file);
+        }
+    } else {
+        found_.emplace(file, found);
     }
     return found;
 }

@@ -1,11 +1,15 @@
 // Ordered search paths for content files, and the writable data folder.
 //
-// Search paths are relative to the resource root (or absolute). The resource root is, in order:
-// the VORLASKADE_RES setting (environment) when set, a folder given by setResourceRoot(), the
-// compile-time data directory, or the executable's own folder.
+// Search paths are relative to the resource root (or absolute). The resource root (the folder
+// that holds res/) is, in order: the VORLASKADE_RES setting (environment) when set; a folder given
+// by setResourceRoot(); the executable's own folder when it holds res/ (a build tree); the
+// executable's ../share/vorlaskade (an installed or moved install); the compile-time data
+// directory; the build folder; else the executable's folder.
 #pragma once
 
 #include <optional>
+#include <unordered_map>
+#include <unordered_set>
 #include <string>
 #include <vector>
 
@@ -38,9 +42,12 @@ public:
     void setWritablePath(const std::string& dir);
     const std::string& getWritablePath() const { return writable_; }
 
-    // Every name looked up that did not resolve (for the missing-content checks).
+    // Every name looked up that did not resolve, once each (for the missing-content checks).
     const std::vector<std::string>& missingLookups() const { return missing_; }
-    void clearMissingLookups() { missing_.clear(); }
+    void clearMissingLookups() {
+        missing_.clear();
+        missingSet_.clear();
+    }
 
     // Absolute folder of the running executable ("" if unknown).
     static std::string executableDir();
@@ -52,7 +59,12 @@ private:
     std::string root_;
     std::vector<std::string> paths_;
     std::string writable_;
+    // Names found so far and where: content does not move while the game runs, and a lookup
+    // per sprite per frame would otherwise hit the file system. Cleared when the paths change.
+    mutable std::unordered_map<std::string, std::string> found_;
+    // Each missing name once, in the order first asked.
     mutable std::vector<std::string> missing_;
+    mutable std::unordered_set<std::string> missingSet_;
 };
 
 } // namespace engine

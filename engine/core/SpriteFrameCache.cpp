@@ -62,15 +62,26 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
     const std::string plistPath = files.fullPathForFilename(plist);
     std::optional<std::string> text =
         plistPath.empty() ? std::nullopt : files.getContents(plistPath);
+    // A sheet the game asks for again and again (one per explosion) is retried every time, in
+    // case it appears, but a failure is logged only the first time.
+    const std::string failureKey = "sheet:" + plist;
+    const bool firstFailure =
+        std::find(missingNames_.begin(), missingNames_.end(), failureKey) == missingNames_.end();
     if (!text) {
-        logTagged(LogLevel::WARN, "engine", "sprite sheet not found: %s", plist.c_str());
+        if (firstFailure) {
+            missingNames_.push_back(failureKey);
+            logTagged(LogLevel::WARN, "engine", "sprite sheet not found: %s", plist.c_str());
+        }
         return false;
     }
     detail::SheetData sheet;
     std::string error;
     if (!detail::parsePlistSheet(*text, sheet, error)) {
-        logTagged(LogLevel::WARN, "engine", "sprite sheet %s unreadable: %s", plist.c_str(),
-                  error.c_str());
+        if (firstFailure) {
+            missingNames_.push_back(failureKey);
+            logTagged(LogLevel::WARN, "engine", "sprite sheet %s unreadable: %s", plist.c_str(),
+                      error.c_str());
+        }
         return false;
     }
     std::string textureName =

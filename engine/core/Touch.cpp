@@ -4,7 +4,7 @@
 #include "engine/core/Node.h"
 
 #include <algorithm>
-#include <unordered_map>
+#include <cstdint>
 
 namespace engine {
 
@@ -12,18 +12,34 @@ namespace {
 
 // Draw order of the running scene: the same walk as drawing (children with negative z, the
 // node, the other children). A later index is drawn later, so it lies on top.
-void collectDrawOrder(Node* node, std::unordered_map<const Node*, size_t>& order) {
-    if (!node->isRunning())
-        return;
-    node->sortAllChildren();
-    const std::vector<Node*>& children = node->getChildren();
-    size_t i = 0;
-    for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i)
-        collectDrawOrder(children[i], order);
-    order.emplace(node, order.size());
-    for (; i < children.size(); ++i)
-        collectDrawOrder(children[i], order);
-}
+// The draw rank of each listener's node, found by walking the running graph in draw order.
+// Only the few listener nodes are looked up (a short vector), so a touch costs one walk of the
+// graph and no allocation per node.
+struct DrawRanks {
+    std::vector<const Node*> targets; // sorted
+    std::vector<size_t> ranks;        // parallel to targets; SIZE_MAX when not in the graph
+    size_t next = 0;
+
+    void visit(Node* node) {
+        if (!node->isRunning())
+            return;
+        node->sortAllChildren();
+        const std::vector<Node*>& children = node->getChildren();
+        size_t i = 0;
+        for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i)
+            visit(children[i]);
+        auto it = std::lower_bound(targets.begin(), targets.end(), node);
+        if (it != targets.end() && *it == node)
+            ranks[size_t(it - targets.begin())] = next;
+        ++next;
+        for (; i < children.size(); ++i)
+            visit(children[i]);
+    }
+    size_t rankOf(const Node* node) const {
+        auto it = std::lower_bound(targets.begin(), targets.end(), node);
+        return it != targets.end() && *it == node ? ranks[size_t(it - targets.begin())] : SIZE_MAX;
+    }
+};
 
 bool isLive(const TouchListener* listener, const std::vector<RefPtr<TouchListener>>& active) {
     return std::any_of(active.begin(), active.end(),
@@ -97,15 +113,25 @@ std::vector<TouchListener*> TouchDispatcher::orderedListeners(TouchListener::Kin
         return result;
     // Only nodes found in the live graph count: a listener whose node has left the scene is
     // inactive, and its node pointer is never followed.
-    std::unordered_map<const Node*, size_t> drawOrder;
-    collectDrawOrder(scene, drawOrder);
+    DrawRanks drawOrder;
+    for (const auto& l : listeners_) {
+        if (!l->removed_ && l->enabled_ && l->kind() == kind)
+            drawOrder.targets.push_back(l->target_);
+    }
+    if (drawOrder.targets.empty())
+        return result;
+    std::sort(drawOrder.targets.begin(), drawOrder.targets.end());
+    drawOrder.targets.erase(std::unique(drawOrder.targets.begin(), drawOrder.targets.end()),
+                            drawOrder.targets.end());
+    drawOrder.ranks.assign(drawOrder.targets.size(), SIZE_MAX);
+    drawOrder.visit(scene);
     std::vector<std::pair<size_t, TouchListener*>> ranked;
     for (const auto& l : listeners_) {
         if (l->removed_ || !l->enabled_ || l->kind() != kind)
             continue;
-        auto it = drawOrder.find(l->target_);
-        if (it != drawOrder.end())
-            ranked.emplace_back(it->second, l.get());
+        size_t rank = drawOrder.rankOf(l->target_);
+        if (rank != SIZE_MAX)
+            ranked.emplace_back(rank, l.get());
     }
     // Top-most first; listeners of one node keep the order they were added in.
     std::stable_sort(ranked.begin(), ranked.end(),

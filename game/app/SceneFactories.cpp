@@ -5,7 +5,9 @@
 // The launch calls it before the first scene, so these replace any earlier registration.
 #include "game/app/SceneFlow.h"
 #include "game/battle/GameScene.h"
+#include "game/frontend/FirstPage.h"
 
 void registerSceneFactories() {
+    setFrontPageFactory(&FirstPage::createFirstPageScene);
     setBattleFactory(&GameScene::createGameScene);
 }

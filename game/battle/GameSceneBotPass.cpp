@@ -1,6 +1,7 @@
 // Every bot once per frame: placement, field bounds, its behaviour toward its target, the
 // target for the next frame, track marks, volleys, and the replacement of a destroyed bot by a
 // fresh one that carries its score and level under a new name.
+#include "game/battle/BattleGeometry.h"
 #include "game/battle/BattleGlobals.h"
 #include "game/battle/GameScene.h"
 
@@ -17,13 +18,9 @@
 #include <cmath>
 
 using namespace engine;
+using battle::headingOf;
 
 namespace {
-Vec2 headingOf(float rotationDegrees) {
-    const float a = -rotationDegrees * 3.14159265f / 180.f;
-    return Vec2(std::cos(a), std::sin(a));
-}
-
 bool insideScreen(const Vec2& p) {
     return p.x > 0 && p.x < visibleSize.width && p.y > 0 && p.y < visibleSize.height;
 }
@@ -185,8 +182,9 @@ void GameScene::fireBotVolley(EnemyTankObject* bot) {
     flash->setPosition(M);
     flash->setRotation(r);
     addChild(flash, 1);
-    flash->runAction(Sequence::create(
-        ScaleTo::create(0.01f, 1.0f), CallFuncN::create([this](Node* n) { removeTankFireSprite(n); })));
+    flash->runAction(
+        Sequence::create(ScaleTo::create(0.01f, 1.0f),
+                         CallFuncN::create([this](Node* n) { removeTankFireSprite(n); })));
 }
 
 void GameScene::destroyAndRespawnBot(EnemyTankObject* bot) {

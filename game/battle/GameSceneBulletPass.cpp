@@ -20,12 +20,13 @@ constexpr float kBoxShare = 0.6f;
 
 Rect centreBox(const Node* sprite, float share) {
     const Size s = sprite->getContentSize();
-    return Rect(sprite->getPositionX(), sprite->getPositionY(), s.width * share,
-                s.height * share);
+    return Rect(sprite->getPositionX(), sprite->getPositionY(), s.width * share, s.height * share);
 }
 
 // Defence is a percentage: 25 turns a hit of 20 into 15.
-float damageOf(float power, float defense) { return power * (100.f - defense) * 0.01f; }
+float damageOf(float power, float defense) {
+    return power * (100.f - defense) * 0.01f;
+}
 } // namespace
 
 void GameScene::playSound(const char* file) {
@@ -71,8 +72,8 @@ void GameScene::resolveBullets() {
                 const float damage = damageOf(B->power, E->defense);
                 E->life -= damage;
                 E->lifeBar->setCurrentProgress(E->life);
-                tankHero->setHitNumber(E->bodySprite->getPositionX(),
-                                       E->bodySprite->getPositionY(), int(damage), true);
+                tankHero->setHitNumber(E->bodySprite->getPositionX(), E->bodySprite->getPositionY(),
+                                       int(damage), true);
             }
             if (B->isEnemyBullet) {
                 rewardBotHitOnBot(B, E);

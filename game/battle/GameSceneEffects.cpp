@@ -40,11 +40,13 @@ void GameScene::setHitAnimation(float x, float y, const char* sheetFile, const c
         return;
     }
     sprite->runAction(Sequence::create(
-        play, CallFuncND::create([this](Node* n, void* d) { removeEffectObjectSprite(n, d); },
-                                 effect)));
+        play,
+        CallFuncND::create([this](Node* n, void* d) { removeEffectObjectSprite(n, d); }, effect)));
 }
 
-void GameScene::removeTankFireSprite(Node* node) { node->removeFromParent(); }
+void GameScene::removeTankFireSprite(Node* node) {
+    node->removeFromParent();
+}
 
 void GameScene::removeEffectObjectSprite(Node*, void* effect) {
     static_cast<EffectObject*>(effect)->finished = true;

@@ -1,4 +1,5 @@
 // The hero's volleys at their cadence, and the two bullet builders shared with the bots.
+#include "game/battle/BattleGeometry.h"
 #include "game/battle/BattleGlobals.h"
 #include "game/battle/GameScene.h"
 
@@ -14,13 +15,9 @@
 #include <cmath>
 
 using namespace engine;
+using battle::headingOf;
 
 namespace {
-Vec2 headingOf(float rotationDegrees) {
-    const float a = -rotationDegrees * 3.14159265f / 180.f;
-    return Vec2(std::cos(a), std::sin(a));
-}
-
 const char* bulletImageForType(int type) {
     static const char* const kImages[] = {"tank_bullet_1.png", "tank_bullet_2.png",
                                           "tank_bullet_3.png", "tank_bullet_4.png",
@@ -40,10 +37,9 @@ BulletObject* buildBullet(float x, float y, float dx, float dy, int type, float 
 }
 } // namespace
 
-void GameScene::addMyTankBullet(float x, float y, float dx, float dy, float power,
-                                float rotation) {
-    BulletObject* bullet = buildBullet(x, y, dx, dy, tankHero->tankBaseType, power, rotation,
-                                       false, tankHero->tankId);
+void GameScene::addMyTankBullet(float x, float y, float dx, float dy, float power, float rotation) {
+    BulletObject* bullet =
+        buildBullet(x, y, dx, dy, tankHero->tankBaseType, power, rotation, false, tankHero->tankId);
     if (!bullet)
         return;
     addChild(bullet, 0);
@@ -52,8 +48,7 @@ void GameScene::addMyTankBullet(float x, float y, float dx, float dy, float powe
 
 void GameScene::addEnemyTankBullet(float x, float y, float dx, float dy, int bulletType,
                                    float power, float rotation, int shooterId) {
-    BulletObject* bullet =
-        buildBullet(x, y, dx, dy, bulletType, power, rotation, true, shooterId);
+    BulletObject* bullet = buildBullet(x, y, dx, dy, bulletType, power, rotation, true, shooterId);
     if (!bullet)
         return;
     addChild(bullet, 0);
@@ -123,8 +118,9 @@ void GameScene::fireHeroVolley() {
     flash->setPosition(M);
     flash->setRotation(hero->turretSprite->getRotation());
     addChild(flash, 1);
-    flash->runAction(Sequence::create(ScaleTo::create(0.01f, 1.0f),
-                                      CallFuncN::create([this](Node* n) { removeTankFireSprite(n); })));
+    flash->runAction(
+        Sequence::create(ScaleTo::create(0.01f, 1.0f),
+                         CallFuncN::create([this](Node* n) { removeTankFireSprite(n); })));
     if (isplaySound && hero->tankBaseType >= 1 && hero->tankBaseType <= 6)
         Audio::instance().playEffect(format("sound/shot_%d.mp3", hero->tankBaseType), false, 1.f,
                                      0.f, 1.f);

@@ -4,6 +4,7 @@
 //
 // The camera, not the hero, moves: the hero is pinned to its screen position and driving shifts
 // offSetX / offSetY; everything on the field is drawn at world - offset.
+#include "game/battle/BattleGeometry.h"
 #include "game/battle/BattleGlobals.h"
 #include "game/battle/GameScene.h"
 
@@ -21,14 +22,10 @@
 #include <cmath>
 
 using namespace engine;
+using battle::headingOf;
 
 namespace {
 constexpr float kRadiansToDegrees = 57.29578f;
-
-Vec2 headingOf(float rotationDegrees) {
-    const float a = -rotationDegrees * 3.14159265f / 180.f;
-    return Vec2(std::cos(a), std::sin(a));
-}
 
 bool isDeflected(const HRocker* rocker) {
     return rocker->rockerDirection >= 1 && rocker->rockerDirection <= 4;
@@ -65,7 +62,8 @@ void GameScene::turnHeroAndPlaceSight() {
     // The sticks keep their angle after release, so the tank keeps its last headings.
     tankHero->bodySprite->setRotation(-kRadiansToDegrees * moveRocker->rockerAngle);
     tankHero->turretSprite->setRotation(-kRadiansToDegrees * fireRocker->rockerAngle);
-    const Vec2 ahead = headingOf(tankHero->turretSprite->getRotation()) * (0.6f * visibleSize.height);
+    const Vec2 ahead =
+        headingOf(tankHero->turretSprite->getRotation()) * (0.6f * visibleSize.height);
     tankSight->setPosition(tankHero->bodySprite->getPosition() + ahead);
 }
 

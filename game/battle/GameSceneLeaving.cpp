@@ -3,13 +3,17 @@
 #include "game/battle/BattleGlobals.h"
 #include "game/battle/GameScene.h"
 
+#include "engine/audio/Audio.h"
+
 #include "game/app/SceneFlow.h"
 #include "game/objects/TankObject.h"
 #include "game/state/DateSave.h"
 
 using namespace engine;
 
-void GameScene::bankMatch() { DateSave::bankMatch(tankHero->score, matchCoins); }
+void GameScene::bankMatch() {
+    DateSave::bankMatch(tankHero->score, matchCoins);
+}
 
 // True when this release leaves the match. A match is banked once, whatever buttons of however
 // many panels are pressed and however fast: later presses do nothing.
@@ -18,6 +22,10 @@ bool GameScene::leaveMatchOnce(TouchEventType type) {
         return false;
     matchBanked = true;
     bankMatch();
+    // The old battle stays on screen during the 1 s wipe; its loop must not go on driving the
+    // shared battle state that the next battle is already filling, nor its engine noise.
+    unscheduleUpdate();
+    Audio::instance().stopBackgroundMusic(false);
     return true;
 }
 

@@ -38,17 +38,20 @@ void GameScene::buildResultPanel() {
 
     Button* retry = btn_retry;
     Button* home = btn_home;
-    btn_retry->addTouchEventListener(
-        [this, retry](Ref* sender, TouchEventType type) { btnGameRetryCallback(sender, type, retry); });
-    btn_home->addTouchEventListener(
-        [this, home](Ref* sender, TouchEventType type) { btnGameHomeCallback(sender, type, home); });
+    btn_retry->addTouchEventListener([this, retry](Ref* sender, TouchEventType type) {
+        btnGameRetryCallback(sender, type, retry);
+    });
+    btn_home->addTouchEventListener([this, home](Ref* sender, TouchEventType type) {
+        btnGameHomeCallback(sender, type, home);
+    });
 
     const Size bg = gameEndBg->getContentSize();
     const float x = 0.5f * bg.width;
     gameEndBg->addChild(panelLabel("GAME OVER!", 56, x, 0.8f * bg.height));
     gameEndBg->addChild(panelLabel(format("COIN : %d", matchCoins), 36, x, 0.7f * bg.height));
     gameEndBg->addChild(panelLabel(format("SCORE : %d", tankHero->score), 36, x, 0.6f * bg.height));
-    gameEndBg->addChild(panelLabel(format("DESRORY TANK : %d", killCount), 36, x, 0.5f * bg.height));
+    gameEndBg->addChild(
+        panelLabel(format("DESRORY TANK : %d", killCount), 36, x, 0.5f * bg.height));
 }
 
 void GameScene::addEndUi() {
@@ -57,4 +60,6 @@ void GameScene::addEndUi() {
         AdmobHelper::showAdsGame();
 }
 
-void GameScene::addPasueUi() { buildResultPanel(); }
+void GameScene::addPasueUi() {
+    buildResultPanel();
+}

@@ -77,12 +77,12 @@ void GameScene::collectPickupByBot(ToolsForTank* tool, EnemyTankObject* bot) {
         bot->chasingPickup = false;
         bot->life = std::min(bot->maxLife, bot->life + bot->lifePickupAmount);
         bot->lifeBar->setCurrentProgress(bot->life);
-        setHitAnimation(body.x, body.y, "effect_19.plist", "effect_19.png", "effect_19_", 20,
-                        false, false, 2.0f, 0.05f);
+        setHitAnimation(body.x, body.y, "effect_19.plist", "effect_19.png", "effect_19_", 20, false,
+                        false, 2.0f, 0.05f);
     } else if (tool->toolType == kStone) {
         bot->chasingPickup = false;
-        setHitAnimation(body.x, body.y, "level_stone.plist", "level_stone.png", "level_stone_",
-                        11, false, false, 2.0f, 0.05f);
+        setHitAnimation(body.x, body.y, "level_stone.plist", "level_stone.png", "level_stone_", 11,
+                        false, false, 2.0f, 0.05f);
         bot->experience = int(float(bot->experience) + bot->expBonus);
         bot->score = int(float(bot->score) + bot->expBonus);
         checkBotLevelUp(bot, false);
@@ -96,12 +96,12 @@ void GameScene::collectPickupByHero(ToolsForTank* tool) {
         playSound("sound/repair_sn.mp3");
         hero->life = std::min(hero->maxLife, hero->life + float(hero->lifePickupAmount));
         hero->lifeBar->setCurrentProgress(hero->life);
-        setHitAnimation(body.x, body.y, "effect_19.plist", "effect_19.png", "effect_19_", 20,
-                        false, false, 2.0f, 0.05f);
+        setHitAnimation(body.x, body.y, "effect_19.plist", "effect_19.png", "effect_19_", 20, false,
+                        false, 2.0f, 0.05f);
     } else if (tool->toolType == kStone) {
         playSound("sound/chijingyan.mp3");
-        setHitAnimation(body.x, body.y, "level_stone.plist", "level_stone.png", "level_stone_",
-                        11, false, false, 2.0f, 0.05f);
+        setHitAnimation(body.x, body.y, "level_stone.plist", "level_stone.png", "level_stone_", 11,
+                        false, false, 2.0f, 0.05f);
         hero->experience += hero->expBonus;
         level_pProgressView->setCurrentProgress(float(hero->experience));
         hero->score += hero->expBonus;

@@ -68,9 +68,9 @@ void GameScene::rewardHeroHitOnBot(BulletObject* bullet, EnemyTankObject* bot) {
         Sprite* coin = Sprite::create("money.png");
         coin->setPosition(turret.x + dx, turret.y);
         addChild(coin);
-        coin->runAction(Sequence::create(
-            MoveTo::create(0.8f, coinLabel->getPosition()),
-            CallFuncN::create([this](Node* n) { removeTankFireSprite(n); })));
+        coin->runAction(
+            Sequence::create(MoveTo::create(0.8f, coinLabel->getPosition()),
+                             CallFuncN::create([this](Node* n) { removeTankFireSprite(n); })));
     }
     hero->score = scoreAfterKill(hero->score, bot->score);
     hero->experience += kKillExperience;
@@ -125,9 +125,9 @@ void GameScene::checkHeroLevelUp(bool fromPickup) {
     for (int i = 1; i <= 13; ++i)
         animation->addSpriteFrameWithName(format("Pral-HeroUpgrade/%d.png", i));
     animation->setDelayPerUnit(0.05f);
-    burst->runAction(Sequence::create(
-        Animate::create(animation),
-        CallFuncN::create([this](Node* n) { removeTankFireSprite(n); })));
+    burst->runAction(
+        Sequence::create(Animate::create(animation),
+                         CallFuncN::create([this](Node* n) { removeTankFireSprite(n); })));
 }
 
 void GameScene::checkBotLevelUp(EnemyTankObject* bot, bool afterKill) {
@@ -136,8 +136,8 @@ void GameScene::checkBotLevelUp(EnemyTankObject* bot, bool afterKill) {
     ++bot->level;
     bot->levelLabel->setString(format("LV:%d", bot->level));
     const Vec2 body = bot->bodySprite->getPosition();
-    setHitAnimation(body.x, body.y, "effect_2.plist", "effect_2.png", "effect_2_", 20, false,
-                    false, 1.5f, 0.05f);
+    setHitAnimation(body.x, body.y, "effect_2.plist", "effect_2.png", "effect_2_", 20, false, false,
+                    1.5f, 0.05f);
     bot->experience -= bot->expToNextLevel;
     bot->expToNextLevel = 20 * bot->level;
     // The last card is kept: a bot with one card left levels up without an upgrade.

@@ -10,11 +10,11 @@
 #include "game/app/AdmobHelper.h"
 #include "game/objects/BulletObject.h"
 #include "game/objects/EffectObject.h"
-#include "game/objects/TankHenji.h"
 #include "game/objects/EnemyTankObject.h"
 #include "game/objects/GroundObject.h"
 #include "game/objects/HouseObject.h"
 #include "game/objects/RandomDraw.h"
+#include "game/objects/TankHenji.h"
 #include "game/objects/TankObject.h"
 #include "game/objects/ToolsForTank.h"
 #include "game/state/DateSave.h"
@@ -47,7 +47,9 @@ Scene* GameScene::createGameScene() {
     return scene;
 }
 
-GameScene* GameScene::create() { return createAutoreleased<GameScene>(); }
+GameScene* GameScene::create() {
+    return createAutoreleased<GameScene>();
+}
 
 bool GameScene::init() {
     if (!Layer::init())
@@ -237,12 +239,12 @@ void GameScene::addGrass(float x, float y, int kind) {
 
 void GameScene::buildJoysticks() {
     const float W = visibleSize.width, H = visibleSize.height;
-    moveRocker = HRocker::createHRocker("Direction_bt.png", "Direction_bcbak.png",
-                                        Vec2(0.2f * W, 0.3f * H));
+    moveRocker =
+        HRocker::createHRocker("Direction_bt.png", "Direction_bcbak.png", Vec2(0.2f * W, 0.3f * H));
     addChild(moveRocker, 201);
     moveRocker->startRocker(true);
-    fireRocker = HRocker::createHRocker("fire_in.png", "Direction_bcbak.png",
-                                        Vec2(0.8f * W, 0.3f * H));
+    fireRocker =
+        HRocker::createHRocker("fire_in.png", "Direction_bcbak.png", Vec2(0.8f * W, 0.3f * H));
     addChild(fireRocker, 201);
     fireRocker->startRocker(true);
 }

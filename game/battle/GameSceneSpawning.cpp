@@ -72,8 +72,8 @@ void GameScene::addHeroTank(int, int turretType, int) {
     auto* hero = TankObject::create();
     tankHero = hero;
     hero->initTankFirst(0.5f * visibleSize.width, 0.5f * visibleSize.height, bodyImage.c_str(),
-                        turretImage.c_str(), 1.0f, nextTankId, 60, 0.01f * visibleSize.height,
-                        body, turretType, colour);
+                        turretImage.c_str(), 1.0f, nextTankId, 60, 0.01f * visibleSize.height, body,
+                        turretType, colour);
     ++nextTankId;
     hero->AddHeroHuDun();
     addChild(hero, 66);

@@ -62,11 +62,11 @@ struct Aim {
     float tolerance;
 };
 
-void aimTurret(EnemyTankObject* bot, float a, float errorDegrees, Aim aim, float boundExtra) {
+void aimTurret(EnemyTankObject* bot, float a, float errorDegrees, Aim aim) {
     Sprite* turret = bot->turretSprite;
     turret->setRotation(a + errorDegrees);
-    bot->turretSweepMax = a + aim.bound + boundExtra;
-    bot->turretSweepMin = a - aim.bound - boundExtra;
+    bot->turretSweepMax = a + aim.bound;
+    bot->turretSweepMin = a - aim.bound;
     if (std::fabs(turret->getRotation() - a) > aim.tolerance) {
         turret->setRotation(a);
         return;
@@ -155,9 +155,9 @@ void EnemyTankObject::findPlayerTargetAndMove(TankObject* hero, RefArray<ToolsFo
         aimRequest = false;
         if (hero->inGrass) {
             const float error = float(RandomDraw::unit()) * 120.f - 60.f;
-            aimTurret(this, a, error, Aim{67.f, 90.f}, 0.f);
+            aimTurret(this, a, error, Aim{67.f, 90.f});
         } else {
-            aimTurret(this, a, 0.f, Aim{7.f, 30.f}, 0.f);
+            aimTurret(this, a, 0.f, Aim{7.f, 30.f});
         }
     }
 
@@ -206,7 +206,7 @@ void EnemyTankObject::findComputerTargetAndMove(EnemyTankObject* target,
     targetDistance = d;
     const float a = facingRotation(self, other);
 
-    aimTurret(this, a, 0.f, Aim{7.f, 30.f}, 0.f);
+    aimTurret(this, a, 0.f, Aim{7.f, 30.f});
 
     if (turnCounter != 0) {
         continueTurn(this);

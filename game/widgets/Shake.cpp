@@ -9,7 +9,9 @@ float fgRangeRand(float min, float max) {
     return unit * (max - min) + min;
 }
 
-Shake* Shake::create(float duration, float strength) { return create(duration, strength, strength); }
+Shake* Shake::create(float duration, float strength) {
+    return create(duration, strength, strength);
+}
 
 Shake* Shake::create(float duration, float strengthX, float strengthY) {
     auto* shake = new Shake();
@@ -26,9 +28,13 @@ bool Shake::initWithDuration(float duration, float x, float y) {
     return true;
 }
 
-Shake* Shake::clone() const { return create(getDuration(), strengthX, strengthY); }
+Shake* Shake::clone() const {
+    return create(getDuration(), strengthX, strengthY);
+}
 
-Shake* Shake::reverse() const { return create(getDuration(), -strengthX, -strengthY); }
+Shake* Shake::reverse() const {
+    return create(getDuration(), -strengthX, -strengthY);
+}
 
 void Shake::startWithTarget(engine::Node* target) {
     ActionInterval::startWithTarget(target);

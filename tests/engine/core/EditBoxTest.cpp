@@ -137,3 +137,23 @@ TEST_F(EditBoxTest, PlaceholderShowsOnlyWhileEmpty) {
 }
 
 } // namespace
+
+namespace {
+
+// The limit is for typing: a longer name set by the game shows whole and survives a tap, and
+// typing into it adds nothing until characters are deleted.
+TEST_F(EditBoxTest, LongerTextSetByTheGameIsKeptAndTypingStopsAtTheLimit) {
+    box->setMaxLength(8);
+    box->setText("player0128");
+    EXPECT_EQ(box->getText(), "player0128");
+    box->beginEditing();
+    box->insertText("x");
+    EXPECT_EQ(box->getText(), "player0128");
+    box->deleteBackward();
+    box->deleteBackward();
+    box->deleteBackward();
+    box->insertText("yz");
+    EXPECT_EQ(box->getText(), "player0y");
+}
+
+} // namespace

@@ -159,8 +159,8 @@ TEST(SettingsParseTest, AcceptsOnlyTheStoreFormat) {
         "<settings><entry key='a' type='int'><b/></entry></settings>",
         "<settings><item key='a' type='int'>1</item></settings>",
         "<settings>stray<entry key='a' type='int'>1</entry></settings>",
-        "<settings><entry key='a' type='int'>1</entry><entry key='a' "
-        "type='int'>2</entry></settings>",
+        ("<settings><entry key='a' type='int'>1</entry><entry key='a' "
+         "type='int'>2</entry></settings>"),
         "<settings/><settings/>",
     };
     for (const char* text : damaged) {

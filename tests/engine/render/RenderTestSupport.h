@@ -12,10 +12,12 @@
 #include <SDL2/SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace render_test {
@@ -120,15 +122,19 @@ protected:
         ctx().endFrame();
     }
 
+    // One file per process: ctest runs the render tests as parallel processes that share the
+    // temporary folder.
     std::string shotPath(const std::string& name) const {
-        return ::testing::TempDir() + "/render_" + name + ".png";
+        return ::testing::TempDir() + "/render_" + std::to_string(getpid()) + "_" + name + ".png";
     }
 
     // The frame just drawn, as written to a PNG by the renderer.
     std::unique_ptr<Image> grab(const std::string& name = "frame") {
         const std::string path = shotPath(name);
         EXPECT_TRUE(ctx().saveScreenshot(path));
-        return std::make_unique<Image>(path);
+        auto image = std::make_unique<Image>(path);
+        std::remove(path.c_str());
+        return image;
     }
 
     std::unique_ptr<engine::SdlPlatform> platform_;

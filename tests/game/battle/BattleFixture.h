@@ -19,7 +19,6 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -27,6 +26,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <unistd.h>
 
 #ifndef TEST_RES_ROOT
 #define TEST_RES_ROOT ""
@@ -44,9 +44,9 @@ public:
         files.setResourceRoot(withContent ? TEST_RES_ROOT : "/nonexistent-battle-content");
         files.setSearchPaths({"res", "res/background", "res/buttons", "res/icons", "res/images",
                               "res/tanks", "res/head"});
-        settingsDir_ = std::filesystem::temp_directory_path() /
-                       ("battle-fixture-" + std::to_string(::getpid()) + "-" +
-                        std::to_string(counter()++));
+        settingsDir_ =
+            std::filesystem::temp_directory_path() /
+            ("battle-fixture-" + std::to_string(::getpid()) + "-" + std::to_string(counter()++));
         std::filesystem::create_directories(settingsDir_);
         engine::Settings::instance().open((settingsDir_ / "settings.xml").string());
         DateSave::getData();
@@ -54,6 +54,9 @@ public:
             saved();
         DateSave::saveData();
         std::srand(seed);
+        // As at program start: these survive from one battle to the next, not between runs.
+        offSetX = offSetY = 0;
+        addTankCheYinCount = 0;
         setBattleFactory(&GameScene::createGameScene);
     }
 

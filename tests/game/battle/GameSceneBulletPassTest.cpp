@@ -37,7 +37,9 @@ struct BulletBench {
         bot->turretSprite->setPosition(at);
         return bot;
     }
-    void heroShot(const Vec2& at, float power) { layer->addMyTankBullet(at.x, at.y, 0, 0, power, 0); }
+    void heroShot(const Vec2& at, float power) {
+        layer->addMyTankBullet(at.x, at.y, 0, 0, power, 0);
+    }
     void botShot(const Vec2& at, float power, int shooter) {
         layer->addEnemyTankBullet(at.x, at.y, 0, 0, 1, power, 0, shooter);
     }
@@ -66,7 +68,7 @@ TEST(GameSceneBulletPass, DamageIsPowerCutByDefenceAndShieldsStopIt) {
         EXPECT_FLOAT_EQ(bot->lifeBar->getCurrentProgress(),
                         std::min(bot->lifeBar->getTotalProgress(), 100 - c.lifeLost));
         EXPECT_EQ(tankHero->getChildrenCount() > heroChildren, c.numberShown);
-        EXPECT_TRUE(bulletList->empty()); // burst, also on a shield
+        EXPECT_TRUE(bulletList->empty());         // burst, also on a shield
         EXPECT_EQ(tankHero->score, int(c.power)); // a shielded bot still credits the shooter
         EXPECT_GT(gameScene->getNumberOfRunningActions(), 0u); // the screen shakes
     }

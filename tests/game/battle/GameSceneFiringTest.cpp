@@ -32,8 +32,8 @@ struct FiringBench {
     std::vector<Shot> shots() const {
         std::vector<Shot> out;
         for (BulletObject* b : *bulletList)
-            out.push_back({b->sprite->getPosition(), {b->velocityX, b->velocityY},
-                           b->sprite->getRotation()});
+            out.push_back(
+                {b->sprite->getPosition(), {b->velocityX, b->velocityY}, b->sprite->getRotation()});
         return out;
     }
 };
@@ -45,8 +45,8 @@ TEST(GameSceneFiring, CadenceFiresWhenReadyAndRestartsAtTwo) {
         int frames;
         int volleys;
     };
-    for (const Case c : {Case{25, 49, 3}, Case{25, 24, 1}, Case{25, 25, 2}, Case{1, 10, 10},
-                         Case{2, 10, 10}}) {
+    for (const Case c :
+         {Case{25, 49, 3}, Case{25, 24, 1}, Case{25, 25, 2}, Case{1, 10, 10}, Case{2, 10, 10}}) {
         SCOPED_TRACE(c.interval);
         FiringBench bench;
         tankHero->fireInterval = c.interval;

@@ -38,8 +38,8 @@ TEST(GameSceneFrameLoop, CameraStopsAtEachBoundInTurnWhileTheOtherAxisMoves) {
         deflect(layer->moveRocker, c.stick * 30.f);
         layer->moveStickActive = true;
         layer->driveHero();
-        EXPECT_FLOAT_EQ(offSetX, c.endX);           // clamped at once
-        EXPECT_NE(offSetY, c.start.y);              // the other axis still moves
+        EXPECT_FLOAT_EQ(offSetX, c.endX); // clamped at once
+        EXPECT_NE(offSetY, c.start.y);    // the other axis still moves
         for (int i = 0; i < 20; ++i)
             layer->driveHero();
         EXPECT_FLOAT_EQ(offSetX, c.endX);

@@ -30,9 +30,8 @@ TEST(GameSceneOverlays, EndPanelShowsTheMatchAndAsksForAnAdFromAThousand) {
         tankHero->score = c.score;
         layer->addEndUi();
         EXPECT_EQ(battle.hostCalls("showAdGame"), c.ads);
-        const std::vector<std::string> expected = {"GAME OVER!", "COIN : 0",
-                                                   "SCORE : " + std::to_string(c.score),
-                                                   "DESRORY TANK : 0"};
+        const std::vector<std::string> expected = {
+            "GAME OVER!", "COIN : 0", "SCORE : " + std::to_string(c.score), "DESRORY TANK : 0"};
         EXPECT_EQ(panelTexts(), expected);
         EXPECT_EQ(btn_home->getParent(), gameEndBg);
         EXPECT_EQ(btn_retry->getParent(), gameEndBg);
@@ -124,7 +123,11 @@ TEST(GameSceneLeaving, RetryStartsANewBattleThroughTheWipe) {
     layer->addPasueUi();
     btn_retry->simulateEvent(engine::TouchEventType::ENDED);
     EXPECT_NE(gameScene, old);
-    battle.step(40);
+    // The old battle is still drawn under the wipe but no longer plays.
+    const int oldFrames = layer->frameCount;
+    battle.step(10);
+    EXPECT_EQ(layer->frameCount, oldFrames);
+    battle.step(30);
     EXPECT_EQ(battle.driver().runningScene(), gameScene);
     GameScene* fresh = BattleFixture::battleLayerOf(gameScene);
     ASSERT_NE(fresh, nullptr);

@@ -14,7 +14,9 @@
 namespace {
 // Every draw gives the same roll n = floor(60 u), so every pickup roll of the field agrees.
 int rollValue = 0;
-int constantRoll() { return int((double(rollValue) + 0.5) / 60.0 * 2147483648.0); }
+int constantRoll() {
+    return int((double(rollValue) + 0.5) / 60.0 * 2147483648.0);
+}
 
 struct RandomSourceGuard {
     explicit RandomSourceGuard(int n) {

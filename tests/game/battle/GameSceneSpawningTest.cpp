@@ -89,11 +89,14 @@ TEST(GameSceneSpawning, HeroImagesFollowTheSavedChoiceWithFallbacks) {
                          Case{6, 9, 1, "tank_base_6_1.png", "tank_canno_1.png"}}) {
         SCOPED_TRACE(c.bodyImage);
         // Without content every image asked for is listed as missing, in order.
-        BattleFixture battle(2, [&] {
-            DateSave::tankBaseType = c.body;
-            DateSave::tankTurretType = c.turret;
-            DateSave::tankColorType = c.colour;
-        }, /*withContent=*/false);
+        BattleFixture battle(
+            2,
+            [&] {
+                DateSave::tankBaseType = c.body;
+                DateSave::tankTurretType = c.turret;
+                DateSave::tankColorType = c.colour;
+            },
+            /*withContent=*/false);
         battle.build();
         const auto& asked = engine::TextureCache::instance().missingFiles();
         EXPECT_NE(std::find(asked.begin(), asked.end(), c.bodyImage), asked.end());

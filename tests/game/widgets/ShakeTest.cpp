@@ -91,7 +91,8 @@ TEST(Shake, RangeRandDrawsHorizontalBeforeVerticalFromTheCLibrary) {
     std::srand(42);
     stage.target->runAction(Shake::create(1.f, 10.f, 1.f));
     stage.driver.step();
-    EXPECT_FLOAT_EQ(stage.target->getPositionX(), float(double(first) / 2147483648.0) * 20.f - 10.f);
+    EXPECT_FLOAT_EQ(stage.target->getPositionX(),
+                    float(double(first) / 2147483648.0) * 20.f - 10.f);
     EXPECT_FLOAT_EQ(stage.target->getPositionY(), float(double(second) / 2147483648.0) * 2.f - 1.f);
     for (int i = 0; i < 1000; ++i) {
         const float v = fgRangeRand(3.f, 5.f);

@@ -27,5 +27,7 @@ bool writeContactSheet(const std::vector<Asset>& assets, const std::string& outD
 // Composes a battle and the front page from the generated files the way the game lays them
 // out: FILE and FILE_front.png.
 bool writePreview(const std::string& outDir, const std::string& file);
+// The desktop icon: the hero's hull and turret on a rounded badge, 256 x 256.
+bool writeAppIcon(const std::string& file);
 
 } // namespace assetgen

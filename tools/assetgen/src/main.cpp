@@ -1,6 +1,8 @@
 // assetgen: draws every picture, sheet and sound of the game into a resource folder.
 //   assetgen --out <dir> [--contact-sheet <file.png>] [--preview <file.png>] [--threads N]
-//            [--list]
+//            [--list] [--icon <file.png>]
+#include "art.h"
+#include "canvas.h"
 #include "generator.h"
 
 #include <chrono>
@@ -11,7 +13,7 @@
 
 int main(int argc, char** argv) {
     assetgen::GenerateOptions options;
-    std::string contactSheet, preview;
+    std::string contactSheet, preview, icon;
     bool list = false;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
@@ -30,15 +32,19 @@ int main(int argc, char** argv) {
             preview = value("--preview");
         else if (arg == "--threads")
             options.threads = unsigned(std::strtoul(value("--threads"), nullptr, 10));
+        else if (arg == "--icon")
+            icon = value("--icon");
         else if (arg == "--list")
             list = true;
         else {
             std::fprintf(
                 stderr, "usage: assetgen --out DIR [--contact-sheet FILE.png] [--preview FILE.png] "
-                        "[--threads N] [--list]\n");
+                        "[--threads N] [--list] [--icon FILE.png]\n");
             return 2;
         }
     }
+    if (!icon.empty())
+        return assetgen::writeAppIcon(icon) ? 0 : 1;
     std::vector<assetgen::Asset> assets = assetgen::buildManifest();
     if (list) {
         std::fputs(assetgen::manifestText(assets).c_str(), stdout);

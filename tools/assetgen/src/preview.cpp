@@ -232,3 +232,26 @@ bool writePreview(const std::string& outDir, const std::string& file) {
 }
 
 } // namespace assetgen
+
+namespace assetgen {
+
+bool writeAppIcon(const std::string& file) {
+    constexpr int size = 256;
+    Canvas canvas(size, size);
+    cairo_t* cr = canvas.cr();
+    paintPanel(cr, 8, 8, size - 16, size - 16, hex(0x3b4a2f), 40);
+    // The hero's standard body and turret, turned to face up and to the right.
+    cairo_save(cr);
+    cairo_translate(cr, size / 2.0, size / 2.0);
+    cairo_rotate(cr, -0.6);
+    cairo_save(cr);
+    cairo_translate(cr, -78, -60);
+    paintHull(cr, 156, 120, 3, 1, 0);
+    cairo_restore(cr);
+    cairo_translate(cr, -0.35 * 190, -45);
+    paintTurret(cr, 190, 90, 3, 1);
+    cairo_restore(cr);
+    return canvas.writePng(file);
+}
+
+} // namespace assetgen

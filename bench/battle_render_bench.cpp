@@ -1,0 +1,71 @@
+// A rendered battle frame, off-screen at 1280 x 720: the seeded autoplay match drawn by the GL
+// renderer, each frame (update and drawing) timed to glFinish. Compare with render_bench's floor
+// (the same number of quads from one static buffer in one draw call).
+//   SDL_VIDEODRIVER=offscreen battle_render_bench [--frames N] [--seed S]
+#include "tests/soak/HeadlessMatch.h"
+
+#include "desktop/GameLink.h"
+#include "engine/core/App.h"
+#include "engine/core/Log.h"
+#include "engine/render/gl/SdlPlatform.h"
+
+#include <GLES2/gl2.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+int main(int argc, char** argv) {
+    unsigned seed = 1;
+    unsigned long frames = 900;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        const std::string flag = argv[i];
+        const unsigned long value = std::strtoul(argv[i + 1], nullptr, 10);
+        if (flag == "--seed")
+            seed = unsigned(value);
+        else if (flag == "--frames")
+            frames = value;
+    }
+    engine::setLogLevel(engine::LogLevel::ERROR);
+    char pattern[] = "/tmp/vorlaskade-bench-XXXXXX";
+    soak::MatchOptions options;
+    options.seed = seed;
+    options.dataDir = mkdtemp(pattern) ? pattern : "/tmp";
+    options.makePlatform = []() -> std::unique_ptr<engine::Platform> {
+        engine::SdlPlatform::Options po;
+        po.width = 1280;
+        po.height = 720;
+        po.hidden = true;
+        return engine::SdlPlatform::create(po);
+    };
+    soak::HeadlessMatch match(options);
+    if (!match.launched()) {
+        std::fprintf(stderr,
+                     "battle_render_bench: no GL context (set SDL_VIDEODRIVER=offscreen)\n");
+        return 1;
+    }
+    for (unsigned long f = 0; f < 150 || !desktop::currentStickLayout(); ++f)
+        match.frame();
+    auto& app = engine::App::instance();
+    std::vector<double> ms;
+    for (unsigned long f = 0; f < frames; ++f) {
+        match.feedInput();
+        glFinish();
+        const auto t0 = std::chrono::steady_clock::now();
+        app.frame();
+        glFinish();
+        ms.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
+                .count());
+        match.observe();
+    }
+    std::sort(ms.begin(), ms.end());
+    std::printf("rendered battle frame at 1280x720, seed %u, %lu frames timed to glFinish\n", seed,
+                frames);
+    std::printf("median %.3f ms, p99 %.3f ms, min %.3f ms, max %.3f ms\n", ms[ms.size() / 2],
+                ms[std::min(ms.size() - 1, ms.size() * 99 / 100)], ms.front(), ms.back());
+    return 0;
+}

@@ -1,0 +1,44 @@
+// Recordings from any bytes: parsing never crashes, a refusal always says why, and a recording
+// that parses saves and reads back the same.
+#include "desktop/TouchFeed.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+std::string roundTrip(const desktop::Recording& recording) {
+    static const std::string path =
+        "/tmp/vorlaskade-fuzz-recording-" + std::to_string(getpid()) + ".rec";
+    if (!desktop::saveRecording(path, recording))
+        std::abort();
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    std::string error;
+    const auto recording = desktop::parseRecording(text, "0.1.0", error);
+    if (!recording) {
+        if (error.empty())
+            std::abort();
+        return 0;
+    }
+    std::string again;
+    const auto back = desktop::parseRecording(roundTrip(*recording), "0.1.0", again);
+    if (!back || back->seed != recording->seed || back->mode != recording->mode ||
+        back->frames != recording->frames || back->events != recording->events ||
+        back->checkpoints != recording->checkpoints)
+        std::abort();
+    return 0;
+}
