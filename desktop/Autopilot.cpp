@@ -3,12 +3,15 @@
 #include "desktop/GameLink.h"
 #include "desktop/GameLinkDetail.h"
 #include "engine/core/App.h"
+#include "engine/core/Log.h"
 #include "game/battle/BattleGlobals.h"
 #include "game/battle/GameScene.h"
 #include "game/objects/EnemyTankObject.h"
+#include "game/objects/GroundObject.h"
 #include "game/objects/TankObject.h"
 #include "game/objects/ToolsForTank.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -23,13 +26,12 @@ constexpr float FAR = 0.42f * H;   // closer than this we stop chasing
 constexpr float NEAR = 0.22f * H;  // closer than this we back off
 constexpr float RANGE = 0.85f * H; // bots beyond this are not shot at
 constexpr int DEFEAT_WAIT_FRAMES = 45;
+constexpr int REEL_LOOK_FRAMES = 6;
 
 Vec2 unit(Vec2 v) {
     float len = v.length();
     return len > 0.f ? Vec2(v.x / len, v.y / len) : Vec2();
 }
-
-Vec2 perpendicular(Vec2 v, int sign) { return Vec2(-v.y * float(sign), v.x * float(sign)); }
 
 // Screen position of a node placed in its parent's space.
 Vec2 onScreen(const engine::Node* node) {
@@ -39,6 +41,40 @@ Vec2 onScreen(const engine::Node* node) {
 
 } // namespace
 
+const ToolsForTank* Autopilot::nearestRepairBox(const Vec2& hero) const {
+    const ToolsForTank* best = nullptr;
+    float bestDistance = 1.1f * H;
+    if (!toolsList)
+        return nullptr;
+    for (const ToolsForTank* t : *toolsList) {
+        if (t->taken || t->toolType != 5 || !t->sprite)
+            continue;
+        float d = onScreen(t->sprite).distance(hero);
+        if (d < bestDistance) {
+            bestDistance = d;
+            best = t;
+        }
+    }
+    return best;
+}
+
+const GroundObject* Autopilot::nearestGrass(const Vec2& hero) const {
+    const GroundObject* best = nullptr;
+    float bestDistance = std::numeric_limits<float>::max();
+    if (!grassList)
+        return nullptr;
+    for (const GroundObject* g : *grassList) {
+        if (!g->sprite)
+            continue;
+        float d = onScreen(g->sprite).distance(hero);
+        if (d < bestDistance) {
+            bestDistance = d;
+            best = g;
+        }
+    }
+    return best;
+}
+
 void Autopilot::tap(TouchFeed& feed, float x, float y) {
     feed.deliver(TouchPhase::BEGAN, TAP_FINGER, Vec2(x, y));
     feed.deliver(TouchPhase::ENDED, TAP_FINGER, Vec2(x, y));
@@ -46,18 +82,33 @@ void Autopilot::tap(TouchFeed& feed, float x, float y) {
 
 bool Autopilot::tapUpgradeIcon(TouchFeed& feed) {
     GameScene* battle = runningBattle();
-    if (!battle || !pannelToolIconList || pannelToolIconList->empty())
+    if (!battle || !pannelToolIconList || pannelToolIconList->empty()) {
+        reelsStoppedFrames_ = 0;
+        sawLastReelSpin_ = false;
         return false;
-    if (battle->reel3Speed > 0.01f * engine::App::instance().getVisibleSize().height)
+    }
+    // The panel takes taps as soon as the last reel is slow, and it is slow before it starts:
+    // wait until it has spun and stopped, as a player would.
+    if (battle->reel3Speed > 0.01f * engine::App::instance().getVisibleSize().height) {
+        sawLastReelSpin_ = true;
         return false;
-    // The icons come four to a reel: the cover, then the reel's three icons. Tap the main icon of
-    // each reel in turn across panels, so every kind of upgrade gets picked now and then.
-    size_t reels = pannelToolIconList->count() / 4;
-    if (reels == 0)
+    }
+    if (!sawLastReelSpin_)
         return false;
-    size_t reel = size_t(picks_++) % reels;
-    engine::Node* icon = pannelToolIconList->objectAtIndex(reel * 4 + 1);
+    // Like a player, see where the reels stopped before picking; not long, since every frame
+    // the panel stays up is a frame without the upgrade.
+    if (++reelsStoppedFrames_ < REEL_LOOK_FRAMES)
+        return false;
+    reelsStoppedFrames_ = 0;
+    sawLastReelSpin_ = false;
+    // Once the reels stop only their main icons are left: take each in turn across panels, so
+    // every kind of upgrade gets picked now and then.
+    size_t count = pannelToolIconList->count();
+    size_t pick = size_t(picks_++) % count;
+    engine::Node* icon = pannelToolIconList->objectAtIndex(pick);
     Vec2 at = onScreen(icon);
+    engine::logTagged(engine::LogLevel::INFO, "pilot", "picking icon %zu of %zu on the upgrade panel at frame %lu",
+                      pick + 1, count, engine::App::instance().getTotalFrames());
     tap(feed, at.x, at.y);
     return true;
 }
@@ -76,7 +127,7 @@ void Autopilot::think(InputMapper& mapper, TouchFeed& feed) {
         return;
     }
     defeatedFrames_ = 0;
-    if (framesThinking_ % 5 == 0 && tapUpgradeIcon(feed))
+    if (tapUpgradeIcon(feed))
         return;
 
     Vec2 hero = onScreen(tankHero->bodySprite);
@@ -95,32 +146,25 @@ void Autopilot::think(InputMapper& mapper, TouchFeed& feed) {
     }
 
     Vec2 drive, aim;
-    bool hurt = tankHero->life < 0.45f * tankHero->maxLife;
-    const ToolsForTank* repair = nullptr;
-    if (hurt && toolsList) {
-        float best = std::numeric_limits<float>::max();
-        for (const ToolsForTank* t : *toolsList) {
-            if (t->taken || t->toolType != 5 || !t->sprite)
-                continue;
-            float d = onScreen(t->sprite).distance(hero);
-            if (d < best) {
-                best = d;
-                repair = t;
-            }
-        }
-    }
+    bool hurt = tankHero->life < 0.5f * tankHero->maxLife;
+    const ToolsForTank* repair = hurt ? nearestRepairBox(hero) : nullptr;
+    const GroundObject* cover = nearestGrass(hero);
     if (repair) {
         drive = unit(onScreen(repair->sprite) - hero);
-    } else if (nearest) {
+    } else if (cover && !tankHero->inGrass) {
+        // Bots aim wide at a tank hidden in grass: fight from cover.
+        drive = unit(onScreen(cover->sprite) - hero);
+    } else if (!cover && nearest) {
         Vec2 towards = unit(onScreen(nearest->bodySprite) - hero);
-        if (framesThinking_ % 240 == 0)
-            circleSign_ = -circleSign_;
         if (nearestDistance > FAR)
             drive = towards;
         else if (nearestDistance < NEAR)
-            drive = unit(towards * -1.f + perpendicular(towards, circleSign_) * 0.5f);
-        else
-            drive = perpendicular(towards, circleSign_);
+            drive = towards * -1.f;
+    } else if (cover && tankHero->inGrass) {
+        // Settle towards the middle of the patch so a small move does not leave it.
+        Vec2 toCentre = onScreen(cover->sprite) - hero;
+        if (toCentre.length() > 0.12f * H)
+            drive = unit(toCentre);
     }
     if (nearest && nearestDistance < RANGE)
         aim = unit(onScreen(nearest->bodySprite) - hero);
@@ -138,6 +182,10 @@ void Autopilot::observe() {
         lastScene_ = battle;
         ++matches_;
         liveBots_.clear();
+    }
+    if (tankHero) {
+        bestScore_ = std::max(bestScore_, tankHero->score);
+        bestLevel_ = std::max(bestLevel_, tankHero->level);
     }
     std::set<int> now;
     if (enemyList) {

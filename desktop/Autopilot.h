@@ -1,7 +1,7 @@
-// The built-in pilot: plays a battle through the same synthetic fingers as a gamepad. It heads
-// for the nearest bot (or a repair box when hurt), keeps a fighting distance while circling,
-// aims and fires at bots in range, picks an upgrade once the reels stop, and starts a new match
-// a moment after the result panel appears. It keeps its own counters and never draws from the
+// The built-in pilot: plays a battle through the same synthetic fingers as a gamepad. It fights
+// from the nearest grass patch (bots aim wide at a hidden tank), fetches a repair box when hurt,
+// aims and fires at the nearest bot in range, picks an upgrade a moment after the reels stop,
+// and starts a new match a moment after the result panel appears. It keeps its own counters and never draws from the
 // game's random numbers, so a seeded run stays deterministic.
 #pragma once
 
@@ -9,6 +9,9 @@
 #include "desktop/TouchFeed.h"
 
 #include <set>
+
+class GroundObject;
+class ToolsForTank;
 
 namespace desktop {
 
@@ -21,18 +24,26 @@ public:
     void observe();
     int matchesStarted() const { return matches_; }
     int botsDestroyedSeen() const { return botsDestroyed_; }
+    // The best score and level any match of the run reached.
+    int bestScore() const { return bestScore_; }
+    int bestLevel() const { return bestLevel_; }
 
     static constexpr int TAP_FINGER = 1010;
 
 private:
     bool tapUpgradeIcon(TouchFeed& feed);
     void tap(TouchFeed& feed, float x, float y);
+    const ToolsForTank* nearestRepairBox(const engine::Vec2& hero) const;
+    const GroundObject* nearestGrass(const engine::Vec2& hero) const;
     unsigned long framesThinking_ = 0;
     int defeatedFrames_ = 0;
-    int circleSign_ = 1;
+    int reelsStoppedFrames_ = 0;
+    bool sawLastReelSpin_ = false;
     int picks_ = 0;
     int matches_ = 0;
     int botsDestroyed_ = 0;
+    int bestScore_ = 0;
+    int bestLevel_ = 0;
     const void* lastScene_ = nullptr;
     std::set<int> liveBots_;
 };

@@ -29,6 +29,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <thread>
@@ -45,11 +46,25 @@ constexpr std::time_t SEEDED_EPOCH = 1'700'000'000;
 constexpr unsigned long DEFAULT_HEADLESS_FRAMES = 9000;
 constexpr unsigned long CHECKPOINT_EVERY = 30;
 
-std::string resolveDataDir(const Options& o) {
+// A headless run without a data folder of its own plays on a fresh, throw-away saved state: a
+// seeded run then replays exactly whatever was played before, and a demo never banks coins into
+// the player's real save.
+std::string makeScratchDataDir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "vorlaskade-headless-XXXXXX").string();
+    if (!mkdtemp(pattern.data()))
+        return ".";
+    return pattern;
+}
+
+std::string resolveDataDir(const Options& o, std::string& scratch) {
     if (!o.dataDir.empty())
         return o.dataDir;
     if (const char* env = std::getenv("VORLASKADE_DATA_DIR"); env && *env)
         return env;
+    if (o.headless) {
+        scratch = makeScratchDataDir();
+        return scratch;
+    }
     if (char* pref = SDL_GetPrefPath("", "vorlaskade")) {
         std::string dir = pref;
         SDL_free(pref);
@@ -74,9 +89,10 @@ void writeSummary(const Options& o, unsigned long frames, const FrameTimes& time
     BattleNumbers n = currentBattleNumbers();
     uint64_t hash = battleStateHash();
     std::printf("summary: frames=%lu score=%d kills=%d coins=%d level=%d bots_destroyed=%d matches=%d "
-                "update_median_us=%.1f update_worst_us=%.1f hash=%016llx\n",
+                "best_score=%d best_level=%d update_median_us=%.1f update_worst_us=%.1f hash=%016llx\n",
                 frames, n.score, n.kills, n.coins, n.level, pilot.botsDestroyedSeen(), pilot.matchesStarted(),
-                times.median(), times.worst(), static_cast<unsigned long long>(hash));
+                pilot.bestScore(), pilot.bestLevel(), times.median(), times.worst(),
+                static_cast<unsigned long long>(hash));
     std::fflush(stdout);
     if (o.summaryJson.empty())
         return;
@@ -85,13 +101,13 @@ void writeSummary(const Options& o, unsigned long frames, const FrameTimes& time
     std::snprintf(buf, sizeof buf,
                   "{\n  \"version\": \"%s\",\n  \"seed\": %s,\n  \"frames\": %lu,\n  \"score\": %d,\n"
                   "  \"kills\": %d,\n  \"coins\": %d,\n  \"level\": %d,\n  \"bots_destroyed\": %d,\n"
-                  "  \"matches\": %d,\n  \"update_median_us\": %.1f,\n  \"update_worst_us\": %.1f,\n"
+                  "  \"matches\": %d,\n  \"best_score\": %d,\n  \"best_level\": %d,\n  \"update_median_us\": %.1f,\n  \"update_worst_us\": %.1f,\n"
                   "  \"hero\": {\"life\": %.2f, \"max_life\": %.2f, \"experience\": %d, \"attack\": %.2f, "
                   "\"defense\": %.2f, \"move_speed\": %.2f, \"bullets_per_shot\": %d, \"fire_interval\": %d, "
                   "\"defeated\": %s},\n  \"state_hash\": \"%016llx\"\n}\n",
                   game::gameVersion(), o.seed ? std::to_string(*o.seed).c_str() : "null", frames, n.score,
-                  n.kills, n.coins, n.level, pilot.botsDestroyedSeen(), pilot.matchesStarted(), times.median(),
-                  times.worst(), double(n.life), double(n.maxLife), n.experience, double(n.attack),
+                  n.kills, n.coins, n.level, pilot.botsDestroyedSeen(), pilot.matchesStarted(), pilot.bestScore(),
+                  pilot.bestLevel(), times.median(), times.worst(), double(n.life), double(n.maxLife), n.experience, double(n.attack),
                   double(n.defense), double(n.moveSpeed), n.bulletsPerShot, n.fireInterval,
                   n.heroDefeated ? "true" : "false", static_cast<unsigned long long>(hash));
     json << buf;
@@ -131,6 +147,15 @@ private:
     int mode_ = 0;
     FrameTimes times_;
     AppDelegate* app_ = nullptr;
+    std::string scratchDataDir_;
+
+public:
+    ~Shell() {
+        if (!scratchDataDir_.empty()) {
+            std::error_code ignored;
+            std::filesystem::remove_all(scratchDataDir_, ignored);
+        }
+    }
 };
 
 bool Shell::loadReplay() {
@@ -207,7 +232,7 @@ void Shell::installAudio() {
 bool Shell::setUp() {
     if (!loadReplay())
         return false;
-    std::string dataDir = resolveDataDir(o_);
+    std::string dataDir = resolveDataDir(o_, scratchDataDir_);
     engine::FileUtils::instance().setWritablePath(dataDir);
     engine::Settings::instance().open(dataDir + "/settings.xml");
 

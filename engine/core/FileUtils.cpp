@@ -147,6 +147,15 @@ std::string FileUtils::resolve(const std::string& file) const {
     return {};
 }
 
+std::vector<std::string> FileUtils::foundLookups() const {
+    std::vector<std::string> names;
+    names.reserve(found_.size());
+    for (const auto& [name, path] : found_) {
+        names.push_back(name);
+    }
+    return names;
+}
+
 bool FileUtils::isFileExist(const std::string& file) const {
     return !resolve(file).empty();
 }

@@ -42,6 +42,9 @@ public:
     void setWritablePath(const std::string& dir);
     const std::string& getWritablePath() const { return writable_; }
 
+    // Every name found since the search paths last changed, in no particular order (the
+    // content checks compare them with the generator's manifest).
+    std::vector<std::string> foundLookups() const;
     // Every name looked up that did not resolve, once each (for the missing-content checks).
     const std::vector<std::string>& missingLookups() const { return missing_; }
     void clearMissingLookups() {
