@@ -52,6 +52,8 @@ protected:
 class FiniteTimeAction : public Action {
 public:
     float getDuration() const { return duration_; }
+    // True for ActionInterval and its subclasses (a cheap check on the per-step path).
+    virtual bool isInterval() const { return false; }
     void setDuration(float d) { duration_ = d; }
     FiniteTimeAction* clone() const override = 0;
     FiniteTimeAction* reverse() const override = 0;
@@ -64,6 +66,7 @@ protected:
 // base), update(t), stop (call the base), clone and reverse.
 class ActionInterval : public FiniteTimeAction {
 public:
+    bool isInterval() const final { return true; }
     bool initWithDuration(float duration);
     bool isDone() const override;
     void step(float dt) override;

@@ -148,6 +148,7 @@ public:
     void applyHeroSkill(int skill);
 
 private:
+    void warmContentCaches();
     void buildHeadUpDisplay();
     void buildHeroScoreRow();
     void buildLevelDisplay();

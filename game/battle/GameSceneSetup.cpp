@@ -6,6 +6,8 @@
 #include "engine/core/Action.h"
 #include "engine/core/App.h"
 #include "engine/core/Format.h"
+#include "engine/core/Sprite.h"
+#include "engine/core/Texture.h"
 
 #include "game/app/AdmobHelper.h"
 #include "game/objects/BulletObject.h"
@@ -98,9 +100,34 @@ bool GameScene::init() {
     exit_btn->setPosition(0.6f * exit_btn->getContentSize().width, 0.8f * visibleSize.height);
     addChild(exit_btn, 88);
 
+    warmContentCaches();
     addLoadingUi();
     AdmobHelper::loadAdsGame();
     return true;
+}
+
+// Decodes, while the loading overlay is up, the sheets and images the match first needs in
+// the middle of the fight (the first hit, kill, level-up, panel, wreck): decoding them then
+// would stall that frame. Only caches are filled; no node is made and no random number drawn.
+void GameScene::warmContentCaches() {
+    for (const char* sheet : {"hitTank_explotion1.plist", "effect_2.plist", "level_stone.plist",
+                              "effect_19.plist", "tankDestroy1.plist", "Pral-HeroUpgrade0.plist"})
+        SpriteFrameCache::instance().addSpriteFramesWithFile(sheet);
+    auto& textures = TextureCache::instance();
+    for (int i = 1; i <= 6; ++i) {
+        textures.addImage(format("tank_bullet_%d.png", i));
+        textures.addImage(format("tank%d_yin_1.png", i));
+    }
+    for (int i = 1; i <= 5; ++i)
+        textures.addImage(format("tank_destory_%d.png", i));
+    for (int i = 1; i <= 10; ++i)
+        textures.addImage(format("upgrade_icon_%d.png", i));
+    for (const char* image :
+         {"fire_1.png", "monster_harm_num.png", "roleBeHitNum.png", "upgrade_botton_bg.png",
+          "upgrade_kuang.png", "upgrade_kuang6.png", "upgrade_kuang_unknow.png",
+          "tank_upgrade_label_banner.png", "game_end_bg.png", "btn_game_home.png",
+          "btn_game_retry.png"})
+        textures.addImage(image);
 }
 
 void GameScene::buildHeadUpDisplay() {

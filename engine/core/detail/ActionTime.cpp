@@ -9,7 +9,7 @@ bool isZeroLength(const FiniteTimeAction* action) {
 }
 
 float stepChild(FiniteTimeAction* action, float dt) {
-    auto* interval = dynamic_cast<ActionInterval*>(action);
+    auto* interval = action->isInterval() ? static_cast<ActionInterval*>(action) : nullptr;
     action->step(dt);
     if (!interval)
         return dt;
