@@ -107,8 +107,9 @@ bool Autopilot::tapUpgradeIcon(TouchFeed& feed) {
     size_t pick = size_t(picks_++) % count;
     engine::Node* icon = pannelToolIconList->objectAtIndex(pick);
     Vec2 at = onScreen(icon);
-    engine::logTagged(engine::LogLevel::INFO, "pilot", "picking icon %zu of %zu on the upgrade panel at frame %lu",
-                      pick + 1, count, engine::App::instance().getTotalFrames());
+    engine::logTagged(engine::LogLevel::INFO, "pilot",
+                      "picking icon %zu of %zu on the upgrade panel at frame %lu", pick + 1, count,
+                      engine::App::instance().getTotalFrames());
     tap(feed, at.x, at.y);
     return true;
 }

@@ -1,8 +1,8 @@
 // The built-in pilot: plays a battle through the same synthetic fingers as a gamepad. It fights
 // from the nearest grass patch (bots aim wide at a hidden tank), fetches a repair box when hurt,
 // aims and fires at the nearest bot in range, picks an upgrade a moment after the reels stop,
-// and starts a new match a moment after the result panel appears. It keeps its own counters and never draws from the
-// game's random numbers, so a seeded run stays deterministic.
+// and starts a new match a moment after the result panel appears. It keeps its own counters and
+// never draws from the game's random numbers, so a seeded run stays deterministic.
 #pragma once
 
 #include "desktop/InputMapper.h"

@@ -10,7 +10,8 @@ namespace {
 
 // A whole number of at most `maxDigits` digits, all of `text`.
 bool parseNumber(const std::string& text, size_t maxDigits, unsigned long& out) {
-    if (text.empty() || text.size() > maxDigits || text.find_first_not_of("0123456789") != std::string::npos)
+    if (text.empty() || text.size() > maxDigits ||
+        text.find_first_not_of("0123456789") != std::string::npos)
         return false;
     out = std::stoul(text);
     return true;
@@ -19,7 +20,8 @@ bool parseNumber(const std::string& text, size_t maxDigits, unsigned long& out) 
 bool parseSize(const std::string& text, int& width, int& height) {
     size_t x = text.find('x');
     unsigned long w = 0, h = 0;
-    if (x == std::string::npos || !parseNumber(text.substr(0, x), 5, w) || !parseNumber(text.substr(x + 1), 5, h))
+    if (x == std::string::npos || !parseNumber(text.substr(0, x), 5, w) ||
+        !parseNumber(text.substr(x + 1), 5, h))
         return false;
     width = int(w);
     height = int(h);
@@ -47,14 +49,19 @@ ParseResult parseCommandLine(int argc, char** argv, const char* version) {
     long seed = -1;
     cli.add_flag("--fullscreen", o.fullscreen, "start in desktop fullscreen (F11 toggles)");
     cli.add_option("--size", size, "window size in pixels, WxH (default 960x640)");
-    cli.add_option("--data-dir", o.dataDir, "folder for the saved state (default: VORLASKADE_DATA_DIR, else the user's data folder)");
+    cli.add_option(
+        "--data-dir", o.dataDir,
+        "folder for the saved state (default: VORLASKADE_DATA_DIR, else the user's data folder)");
     cli.add_flag("--mute", o.mute, "no sound");
     cli.add_flag("--headless", o.headless, "no window and no sound; every frame steps 1/30 s");
-    cli.add_option("--frames", o.frames, "stop after this many frames")->check(CLI::Range(1L, 100000000L));
+    cli.add_option("--frames", o.frames, "stop after this many frames")
+        ->check(CLI::Range(1L, 100000000L));
     cli.add_option("--seed", seed, "seed the game's random numbers and its clock (deterministic)")
         ->check(CLI::Range(0L, 4294967295L));
-    cli.add_flag("--autoplay", o.autoplay, "the built-in pilot plays (drives, aims, fires, picks upgrades)");
-    cli.add_option("--mode", mode, "go straight into a match")->check(CLI::IsMember({"offline", "online"}));
+    cli.add_flag("--autoplay", o.autoplay,
+                 "the built-in pilot plays (drives, aims, fires, picks upgrades)");
+    cli.add_option("--mode", mode, "go straight into a match")
+        ->check(CLI::IsMember({"offline", "online"}));
     cli.add_option("--screenshot", shots, "save frame FRAME as a PNG (FRAME:FILE.png, repeatable)");
     cli.add_option("--record", o.recordFile, "record the seed and every touch to FILE");
     cli.add_option("--replay", o.replayFile, "replay a recording from FILE");

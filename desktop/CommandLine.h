@@ -16,13 +16,13 @@ struct Options {
     bool fullscreen = false;
     int width = 960;
     int height = 640;
-    std::string dataDir;   // empty: VORLASKADE_DATA_DIR, then SDL's pref path
+    std::string dataDir; // empty: VORLASKADE_DATA_DIR, then SDL's pref path
     bool mute = false;
     bool headless = false;
-    long frames = -1;      // -1: run until quit (windowed) or 9000 (headless)
+    long frames = -1; // -1: run until quit (windowed) or 9000 (headless)
     std::optional<unsigned> seed;
     bool autoplay = false;
-    int mode = 0;          // 0: start on the front page; 1 offline, 2 online: straight into a match
+    int mode = 0; // 0: start on the front page; 1 offline, 2 online: straight into a match
     std::vector<ScreenshotRequest> screenshots;
     std::string recordFile;
     std::string replayFile;

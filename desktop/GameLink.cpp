@@ -36,7 +36,9 @@ Vec2 screenPosition(const engine::Node* node) {
 }
 
 // Whether the loading overlay is gone and the battle's own update runs.
-bool battleIsLive(GameScene* battle) { return battle && battle->isUpdateScheduled(); }
+bool battleIsLive(GameScene* battle) {
+    return battle && battle->isUpdateScheduled();
+}
 
 struct Fnv {
     uint64_t h = 1469598103934665603ull;

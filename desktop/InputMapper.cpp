@@ -22,13 +22,19 @@ Vec2 stickVector(float x, float y) {
     return v.length() < InputMapper::DEAD_ZONE ? Vec2() : normalised(v);
 }
 
-bool isZero(const Vec2& v) { return v.x == 0.f && v.y == 0.f; }
+bool isZero(const Vec2& v) {
+    return v.x == 0.f && v.y == 0.f;
+}
 
 } // namespace
 
-void InputMapper::setKey(Key key, bool down) { keys_[int(key)] = down; }
+void InputMapper::setKey(Key key, bool down) {
+    keys_[int(key)] = down;
+}
 
-void InputMapper::setAxis(Axis axis, float value) { axes_[int(axis)] = value; }
+void InputMapper::setAxis(Axis axis, float value) {
+    axes_[int(axis)] = value;
+}
 
 void InputMapper::releaseAll() {
     for (bool& k : keys_)
@@ -41,8 +47,8 @@ void InputMapper::releaseAll() {
 }
 
 Vec2 InputMapper::driveDirection() const {
-    Vec2 keys = keyVector(keys_[int(Key::DRIVE_UP)], keys_[int(Key::DRIVE_DOWN)], keys_[int(Key::DRIVE_LEFT)],
-                          keys_[int(Key::DRIVE_RIGHT)]);
+    Vec2 keys = keyVector(keys_[int(Key::DRIVE_UP)], keys_[int(Key::DRIVE_DOWN)],
+                          keys_[int(Key::DRIVE_LEFT)], keys_[int(Key::DRIVE_RIGHT)]);
     if (!isZero(keys))
         return keys;
     Vec2 pad = stickVector(axes_[int(Axis::LEFT_X)], axes_[int(Axis::LEFT_Y)]);
@@ -50,8 +56,8 @@ Vec2 InputMapper::driveDirection() const {
 }
 
 Vec2 InputMapper::aimDirection(const StickLayout& layout) const {
-    Vec2 keys = keyVector(keys_[int(Key::AIM_UP)], keys_[int(Key::AIM_DOWN)], keys_[int(Key::AIM_LEFT)],
-                          keys_[int(Key::AIM_RIGHT)]);
+    Vec2 keys = keyVector(keys_[int(Key::AIM_UP)], keys_[int(Key::AIM_DOWN)],
+                          keys_[int(Key::AIM_LEFT)], keys_[int(Key::AIM_RIGHT)]);
     if (!isZero(keys))
         return keys;
     if (aimPointer_)
@@ -60,8 +66,8 @@ Vec2 InputMapper::aimDirection(const StickLayout& layout) const {
     return isZero(pad) ? normalised(pilotAim_) : pad;
 }
 
-void InputMapper::steer(Finger& finger, int id, const Vec2& centre, const Vec2& direction, float radius,
-                        TouchFeed& feed) {
+void InputMapper::steer(Finger& finger, int id, const Vec2& centre, const Vec2& direction,
+                        float radius, TouchFeed& feed) {
     if (isZero(direction)) {
         if (finger.down) {
             feed.deliver(TouchPhase::ENDED, id, finger.at);

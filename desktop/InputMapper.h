@@ -29,7 +29,17 @@ public:
     static constexpr int PAUSE_FINGER = 1003;
     static constexpr float DEAD_ZONE = 0.25f;
 
-    enum class Key { DRIVE_UP, DRIVE_DOWN, DRIVE_LEFT, DRIVE_RIGHT, AIM_UP, AIM_DOWN, AIM_LEFT, AIM_RIGHT, COUNT };
+    enum class Key {
+        DRIVE_UP,
+        DRIVE_DOWN,
+        DRIVE_LEFT,
+        DRIVE_RIGHT,
+        AIM_UP,
+        AIM_DOWN,
+        AIM_LEFT,
+        AIM_RIGHT,
+        COUNT
+    };
     enum class Axis { LEFT_X, LEFT_Y, RIGHT_X, RIGHT_Y, COUNT };
 
     void setKey(Key key, bool down);

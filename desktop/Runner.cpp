@@ -50,7 +50,8 @@ constexpr unsigned long CHECKPOINT_EVERY = 30;
 // seeded run then replays exactly whatever was played before, and a demo never banks coins into
 // the player's real save.
 std::string makeScratchDataDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "vorlaskade-headless-XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "vorlaskade-headless-XXXXXX").string();
     if (!mkdtemp(pattern.data()))
         return ".";
     return pattern;
@@ -82,34 +83,41 @@ struct FrameTimes {
         std::nth_element(v.begin(), v.begin() + long(v.size() / 2), v.end());
         return v[v.size() / 2];
     }
-    double worst() const { return micros.empty() ? 0 : *std::max_element(micros.begin(), micros.end()); }
+    double worst() const {
+        return micros.empty() ? 0 : *std::max_element(micros.begin(), micros.end());
+    }
 };
 
-void writeSummary(const Options& o, unsigned long frames, const FrameTimes& times, const Autopilot& pilot) {
+void writeSummary(const Options& o, unsigned long frames, const FrameTimes& times,
+                  const Autopilot& pilot) {
     BattleNumbers n = currentBattleNumbers();
     uint64_t hash = battleStateHash();
-    std::printf("summary: frames=%lu score=%d kills=%d coins=%d level=%d bots_destroyed=%d matches=%d "
-                "best_score=%d best_level=%d update_median_us=%.1f update_worst_us=%.1f hash=%016llx\n",
-                frames, n.score, n.kills, n.coins, n.level, pilot.botsDestroyedSeen(), pilot.matchesStarted(),
-                pilot.bestScore(), pilot.bestLevel(), times.median(), times.worst(),
-                static_cast<unsigned long long>(hash));
+    std::printf(
+        "summary: frames=%lu score=%d kills=%d coins=%d level=%d bots_destroyed=%d matches=%d "
+        "best_score=%d best_level=%d update_median_us=%.1f update_worst_us=%.1f hash=%016llx\n",
+        frames, n.score, n.kills, n.coins, n.level, pilot.botsDestroyedSeen(),
+        pilot.matchesStarted(), pilot.bestScore(), pilot.bestLevel(), times.median(), times.worst(),
+        static_cast<unsigned long long>(hash));
     std::fflush(stdout);
     if (o.summaryJson.empty())
         return;
     std::ofstream json(o.summaryJson, std::ios::trunc);
     char buf[2048];
-    std::snprintf(buf, sizeof buf,
-                  "{\n  \"version\": \"%s\",\n  \"seed\": %s,\n  \"frames\": %lu,\n  \"score\": %d,\n"
-                  "  \"kills\": %d,\n  \"coins\": %d,\n  \"level\": %d,\n  \"bots_destroyed\": %d,\n"
-                  "  \"matches\": %d,\n  \"best_score\": %d,\n  \"best_level\": %d,\n  \"update_median_us\": %.1f,\n  \"update_worst_us\": %.1f,\n"
-                  "  \"hero\": {\"life\": %.2f, \"max_life\": %.2f, \"experience\": %d, \"attack\": %.2f, "
-                  "\"defense\": %.2f, \"move_speed\": %.2f, \"bullets_per_shot\": %d, \"fire_interval\": %d, "
-                  "\"defeated\": %s},\n  \"state_hash\": \"%016llx\"\n}\n",
-                  game::gameVersion(), o.seed ? std::to_string(*o.seed).c_str() : "null", frames, n.score,
-                  n.kills, n.coins, n.level, pilot.botsDestroyedSeen(), pilot.matchesStarted(), pilot.bestScore(),
-                  pilot.bestLevel(), times.median(), times.worst(), double(n.life), double(n.maxLife), n.experience, double(n.attack),
-                  double(n.defense), double(n.moveSpeed), n.bulletsPerShot, n.fireInterval,
-                  n.heroDefeated ? "true" : "false", static_cast<unsigned long long>(hash));
+    std::snprintf(
+        buf, sizeof buf,
+        "{\n  \"version\": \"%s\",\n  \"seed\": %s,\n  \"frames\": %lu,\n  \"score\": %d,\n"
+        "  \"kills\": %d,\n  \"coins\": %d,\n  \"level\": %d,\n  \"bots_destroyed\": %d,\n"
+        "  \"matches\": %d,\n  \"best_score\": %d,\n  \"best_level\": %d,\n  \"update_median_us\": "
+        "%.1f,\n  \"update_worst_us\": %.1f,\n"
+        "  \"hero\": {\"life\": %.2f, \"max_life\": %.2f, \"experience\": %d, \"attack\": %.2f, "
+        "\"defense\": %.2f, \"move_speed\": %.2f, \"bullets_per_shot\": %d, \"fire_interval\": %d, "
+        "\"defeated\": %s},\n  \"state_hash\": \"%016llx\"\n}\n",
+        game::gameVersion(), o.seed ? std::to_string(*o.seed).c_str() : "null", frames, n.score,
+        n.kills, n.coins, n.level, pilot.botsDestroyedSeen(), pilot.matchesStarted(),
+        pilot.bestScore(), pilot.bestLevel(), times.median(), times.worst(), double(n.life),
+        double(n.maxLife), n.experience, double(n.attack), double(n.defense), double(n.moveSpeed),
+        n.bulletsPerShot, n.fireInterval, n.heroDefeated ? "true" : "false",
+        static_cast<unsigned long long>(hash));
     json << buf;
 }
 
@@ -164,7 +172,8 @@ bool Shell::loadReplay() {
     std::string error;
     replay_ = loadRecording(o_.replayFile, game::gameVersion(), error);
     if (!replay_) {
-        std::fprintf(stderr, "vorlaskade: cannot replay %s: %s\n", o_.replayFile.c_str(), error.c_str());
+        std::fprintf(stderr, "vorlaskade: cannot replay %s: %s\n", o_.replayFile.c_str(),
+                     error.c_str());
         return false;
     }
     return true;
@@ -189,7 +198,9 @@ bool Shell::openPlatform() {
             window_->onRawEvent = [this](const void* e) {
                 ShellActions actions;
                 actions.toggleFullscreen = [this] { window_->toggleFullscreen(); };
-                actions.windowToPoints = [this](int x, int y) { return window_->windowToPoints(x, y); };
+                actions.windowToPoints = [this](int x, int y) {
+                    return window_->windowToPoints(x, y);
+                };
                 return input_.handle(*static_cast<const SDL_Event*>(e), actions);
             };
             window_->touchSink = [this](engine::TouchPhase phase, int id, engine::Vec2 p) {
@@ -200,7 +211,8 @@ bool Shell::openPlatform() {
             return true;
         }
         if (!o_.headless) {
-            std::fprintf(stderr, "vorlaskade: cannot open a window (no display?); try --headless\n");
+            std::fprintf(stderr,
+                         "vorlaskade: cannot open a window (no display?); try --headless\n");
             return false;
         }
         std::fprintf(stderr, "vorlaskade: no GL context for screenshots, running without pixels\n");
@@ -211,7 +223,8 @@ bool Shell::openPlatform() {
         return false;
     }
 #endif
-    auto headless = std::make_unique<engine::HeadlessPlatform>(engine::Size(float(o_.width), float(o_.height)));
+    auto headless =
+        std::make_unique<engine::HeadlessPlatform>(engine::Size(float(o_.width), float(o_.height)));
     headless->setDrawsFrames(false);
     platform_ = std::move(headless);
     return true;
@@ -255,14 +268,16 @@ bool Shell::setUp() {
     auto& app = engine::App::instance();
     app.setPlatform(platform_.get());
     engine::Size frame = platform_->frameSize();
-    app.setView(engine::View::createWithRect("Vorlaskade", engine::Rect(0, 0, frame.width, frame.height), 1.f));
+    app.setView(engine::View::createWithRect("Vorlaskade",
+                                             engine::Rect(0, 0, frame.width, frame.height), 1.f));
     installAudio();
     if (!app_->applicationDidFinishLaunching()) {
         std::fprintf(stderr, "vorlaskade: launch failed\n");
         return false;
     }
     if (!o_.screenshots.empty())
-        app.setFrameDrawnCallback([this](unsigned long f, engine::RenderContext& ctx) { saveScreenshots(f, ctx); });
+        app.setFrameDrawnCallback(
+            [this](unsigned long f, engine::RenderContext& ctx) { saveScreenshots(f, ctx); });
     if (mode_ != 0)
         startBattle(mode_);
     feed_.setRecording(!o_.recordFile.empty());
@@ -289,7 +304,8 @@ void Shell::feedInput(unsigned long frame) {
 void Shell::saveScreenshots(unsigned long frame, engine::RenderContext& ctx) const {
     for (const auto& shot : o_.screenshots) {
         if (shot.frame == frame && !ctx.saveScreenshot(shot.file))
-            std::fprintf(stderr, "vorlaskade: could not save the screenshot %s\n", shot.file.c_str());
+            std::fprintf(stderr, "vorlaskade: could not save the screenshot %s\n",
+                         shot.file.c_str());
     }
 }
 
@@ -303,7 +319,8 @@ void Shell::afterFrame(unsigned long frame) {
         if (checkpointNext_ < cps.size() && cps[checkpointNext_].first == frame &&
             cps[checkpointNext_].second != battleStateHash()) {
             replayDiverged_ = true;
-            std::fprintf(stderr, "vorlaskade: replay diverged from the recording at frame %lu\n", frame);
+            std::fprintf(stderr, "vorlaskade: replay diverged from the recording at frame %lu\n",
+                         frame);
         }
     }
 }
@@ -323,7 +340,8 @@ bool Shell::finish() {
         record_.frames = frames;
         record_.events = feed_.recorded();
         if (!saveRecording(o_.recordFile, record_)) {
-            std::fprintf(stderr, "vorlaskade: could not write the recording %s\n", o_.recordFile.c_str());
+            std::fprintf(stderr, "vorlaskade: could not write the recording %s\n",
+                         o_.recordFile.c_str());
             return false;
         }
     }
@@ -350,7 +368,8 @@ int Shell::run() {
         feedInput(frame);
         auto t0 = Clock::now();
         app.frame();
-        times_.micros.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
+        times_.micros.push_back(
+            std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
         pilot_.observe();
         afterFrame(frame + 1);
         pace(start);

@@ -36,7 +36,9 @@ std::optional<Key> keyFor(SDL_Scancode code) {
     }
 }
 
-float axisValue(Sint16 raw) { return std::clamp(float(raw) / 32767.f, -1.f, 1.f); }
+float axisValue(Sint16 raw) {
+    return std::clamp(float(raw) / 32767.f, -1.f, 1.f);
+}
 
 } // namespace
 
@@ -45,7 +47,9 @@ SdlInput::~SdlInput() {
         SDL_GameControllerClose(c);
 }
 
-int SdlInput::openControllers() const { return int(controllers_.size()); }
+int SdlInput::openControllers() const {
+    return int(controllers_.size());
+}
 
 void SdlInput::openController(int deviceIndex) {
     if (!SDL_IsGameController(deviceIndex))

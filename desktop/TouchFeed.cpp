@@ -75,13 +75,14 @@ bool saveRecording(const std::string& path, const Recording& r) {
         << "events " << r.events.size() << '\n';
     char line[128];
     for (const auto& e : r.events) {
-        std::snprintf(line, sizeof line, "%lu %c %d %.9g %.9g\n", e.frame, phaseLetter(e.phase), e.id,
-                      double(e.x), double(e.y));
+        std::snprintf(line, sizeof line, "%lu %c %d %.9g %.9g\n", e.frame, phaseLetter(e.phase),
+                      e.id, double(e.x), double(e.y));
         out << line;
     }
     out << "checkpoints " << r.checkpoints.size() << '\n';
     for (const auto& [frame, hash] : r.checkpoints) {
-        std::snprintf(line, sizeof line, "%lu %016llx\n", frame, static_cast<unsigned long long>(hash));
+        std::snprintf(line, sizeof line, "%lu %016llx\n", frame,
+                      static_cast<unsigned long long>(hash));
         out << line;
     }
     out << "end\n";
@@ -128,7 +129,8 @@ std::optional<Recording> parseRecording(const std::string& text, const std::stri
     r.events.reserve(std::min<size_t>(count, 1 << 20));
     for (size_t i = 0; i < count; ++i) {
         if (!std::getline(in, line)) {
-            error = "recording is truncated (" + std::to_string(i) + " of " + std::to_string(count) + " events)";
+            error = "recording is truncated (" + std::to_string(i) + " of " +
+                    std::to_string(count) + " events)";
             return std::nullopt;
         }
         TouchEvent e;
@@ -164,7 +166,8 @@ std::optional<Recording> parseRecording(const std::string& text, const std::stri
             return std::nullopt;
         }
         ls.str(line);
-        if (!(ls >> frame >> hex) || hex.size() != 16 || hex.find_first_not_of("0123456789abcdef") != std::string::npos) {
+        if (!(ls >> frame >> hex) || hex.size() != 16 ||
+            hex.find_first_not_of("0123456789abcdef") != std::string::npos) {
             error = "recording is damaged at checkpoint " + std::to_string(i + 1);
             return std::nullopt;
         }

@@ -13,7 +13,8 @@ class AudioBackend {
 public:
     virtual ~AudioBackend() = default;
     // Returns an effect id (0 when nothing plays). pitch 1 = normal, pan -1..1, gain 0..1.
-    virtual unsigned playEffect(const std::string& resolvedPath, bool loop, float pitch, float pan, float gain) = 0;
+    virtual unsigned playEffect(const std::string& resolvedPath, bool loop, float pitch, float pan,
+                                float gain) = 0;
     virtual void stopEffect(unsigned id) = 0;
     virtual void stopAllEffects() = 0;
     virtual void playMusic(const std::string& resolvedPath, bool loop) = 0;
@@ -35,8 +36,8 @@ public:
 
     // Files resolve through the search paths (e.g. "sound/fire_1.mp3"). While muted nothing
     // starts (0 is returned); stopping still reaches the backend.
-    unsigned playEffect(const std::string& file, bool loop = false, float pitch = 1.f, float pan = 0.f,
-                        float gain = 1.f);
+    unsigned playEffect(const std::string& file, bool loop = false, float pitch = 1.f,
+                        float pan = 0.f, float gain = 1.f);
     void stopEffect(unsigned id);
     void stopAllEffects();
     void playBackgroundMusic(const std::string& file, bool loop = true);
@@ -65,7 +66,8 @@ public:
         unsigned id = 0;          // EFFECT: the id returned; STOP_EFFECT: the id stopped
         bool releaseData = false; // STOP_MUSIC: whether the decoded music was released
     };
-    unsigned playEffect(const std::string& resolvedPath, bool loop, float pitch, float pan, float gain) override;
+    unsigned playEffect(const std::string& resolvedPath, bool loop, float pitch, float pan,
+                        float gain) override;
     void stopEffect(unsigned id) override;
     void stopAllEffects() override;
     void playMusic(const std::string& resolvedPath, bool loop) override;

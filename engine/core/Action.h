@@ -203,7 +203,7 @@ public:
     Animation* getAnimation() const;
 
 protected:
-    Animation* animation_ = nullptr; // retained
+    Animation* animation_ = nullptr;  // retained
     SpriteFrame* original_ = nullptr; // retained while running
     int lastFrame_ = -1;
 };

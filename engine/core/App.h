@@ -96,7 +96,8 @@ public:
     void drawScene();
     // Called after a frame is drawn and before it is presented, with the frame's number (1 for
     // the first frame): the moment to read its pixels.
-    void setFrameDrawnCallback(std::function<void(unsigned long frame, RenderContext& ctx)> callback) {
+    void
+    setFrameDrawnCallback(std::function<void(unsigned long frame, RenderContext& ctx)> callback) {
         frameDrawn_ = std::move(callback);
     }
 

@@ -31,7 +31,12 @@ public:
 
 class EditBox : public Node {
 public:
-    enum class InputFlag { SENSITIVE, INITIAL_CAPS_WORD, INITIAL_CAPS_SENTENCE, INITIAL_CAPS_ALL_CHARACTERS };
+    enum class InputFlag {
+        SENSITIVE,
+        INITIAL_CAPS_WORD,
+        INITIAL_CAPS_SENTENCE,
+        INITIAL_CAPS_ALL_CHARACTERS
+    };
     enum class KeyboardReturnType { DEFAULT, DONE, SEND, SEARCH, GO };
 
     // `background` is drawn as nine slices stretched to `size`.

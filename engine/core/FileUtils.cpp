@@ -43,7 +43,9 @@ bool hasParentComponent(const std::string& name) {
     return false;
 }
 
-bool holdsContent(const fs::path& dir) { return isDirectory((dir / "res").string()); }
+bool holdsContent(const fs::path& dir) {
+    return isDirectory((dir / "res").string());
+}
 
 // An explicit setting wins; then the copy that travels with the executable (a build tree keeps
 // res/ beside the binary, an install keeps it in ../share/vorlaskade), so a build never picks up

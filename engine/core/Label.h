@@ -18,7 +18,8 @@ enum class TextHAlignment { LEFT, CENTER, RIGHT };
 class Label : public Node {
 public:
     // `fontFile` resolves through the search paths (e.g. "font/font.ttf"); size in points.
-    static Label* createWithTTF(const std::string& text, const std::string& fontFile, float fontSize);
+    static Label* createWithTTF(const std::string& text, const std::string& fontFile,
+                                float fontSize);
     ~Label() override;
 
     void setString(const std::string& text);
@@ -30,8 +31,8 @@ public:
     void enableOutline(const Color4B& color, int width);
     void disableOutline() { enableOutline(outlineColor_, 0); }
     // Shadow below the text, offset in points (x right, y up).
-    void enableShadow(const Color4B& color = Color4B(0, 0, 0, 128), const Size& offset = Size(2, -2),
-                      int blurRadius = 0);
+    void enableShadow(const Color4B& color = Color4B(0, 0, 0, 128),
+                      const Size& offset = Size(2, -2), int blurRadius = 0);
     void setAlignment(TextHAlignment alignment);
     TextHAlignment getAlignment() const { return alignment_; }
     float getFontSize() const { return fontSize_; }

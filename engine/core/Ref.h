@@ -100,7 +100,8 @@ public:
     }
     void insertObject(T* object, size_t index) {
         object->retain();
-        items_.insert(items_.begin() + static_cast<std::ptrdiff_t>(std::min(index, items_.size())), object);
+        items_.insert(items_.begin() + static_cast<std::ptrdiff_t>(std::min(index, items_.size())),
+                      object);
     }
     // Removes the first occurrence and releases it; false when absent.
     bool removeObject(T* object) {

@@ -19,8 +19,8 @@ public:
     // A call-back every `interval` s (0: every frame), `repeat` extra times after the first
     // (-1: forever), first after `delay` s. Keyed by (owner, key); scheduling the same key again
     // replaces it. `owner` may be null for global timers; node timers run only while it runs.
-    void schedule(std::function<void(float)> fn, Node* owner, const std::string& key, float interval,
-                  int repeat = -1, float delay = 0.f);
+    void schedule(std::function<void(float)> fn, Node* owner, const std::string& key,
+                  float interval, int repeat = -1, float delay = 0.f);
     void unschedule(const std::string& key, Node* owner);
     void unscheduleAllForTarget(Node* owner);
     bool isScheduled(const std::string& key, const Node* owner) const;

@@ -110,8 +110,8 @@ class NineSliceSprite : public Node {
 public:
     // insets: the fixed border in pixels on each side (left, right, top, bottom); zero insets
     // take a third of the image on each side.
-    static NineSliceSprite* create(const std::string& file, float insetLeft = 0, float insetRight = 0,
-                                   float insetTop = 0, float insetBottom = 0);
+    static NineSliceSprite* create(const std::string& file, float insetLeft = 0,
+                                   float insetRight = 0, float insetTop = 0, float insetBottom = 0);
     Texture* getTexture() const { return texture_.get(); }
     void draw(RenderContext& ctx, const Affine& nodeToWorld, uint8_t displayedOpacity) override;
 
@@ -125,7 +125,8 @@ protected:
 class Animation : public Ref {
 public:
     static Animation* create();
-    static Animation* createWithSpriteFrames(const std::vector<SpriteFrame*>& frames, float delayPerUnit);
+    static Animation* createWithSpriteFrames(const std::vector<SpriteFrame*>& frames,
+                                             float delayPerUnit);
     void addSpriteFrame(SpriteFrame* frame);
     // Adds the cache's frame of that name; a missing name is skipped (and logged by the cache).
     void addSpriteFrameWithName(const std::string& name);

@@ -21,7 +21,8 @@ class Node;
 
 class Touch : public Ref {
 public:
-    Touch(int id, const Vec2& location) : id_(id), location_(location), previous_(location), start_(location) {}
+    Touch(int id, const Vec2& location)
+        : id_(id), location_(location), previous_(location), start_(location) {}
     int getId() const { return id_; }
     // In design points, origin bottom-left.
     Vec2 getLocation() const { return location_; }

@@ -24,7 +24,9 @@ struct Size {
     float height = 0.f;
     constexpr Size() = default;
     constexpr Size(float w, float h) : width(w), height(h) {}
-    constexpr bool operator==(const Size& o) const { return width == o.width && height == o.height; }
+    constexpr bool operator==(const Size& o) const {
+        return width == o.width && height == o.height;
+    }
 };
 
 struct Rect {
@@ -67,7 +69,8 @@ inline constexpr Color3B Color3B::GRAY{166, 166, 166};
 struct Color4B {
     uint8_t r = 255, g = 255, b = 255, a = 255;
     constexpr Color4B() = default;
-    constexpr Color4B(uint8_t r_, uint8_t g_, uint8_t b_, uint8_t a_) : r(r_), g(g_), b(b_), a(a_) {}
+    constexpr Color4B(uint8_t r_, uint8_t g_, uint8_t b_, uint8_t a_)
+        : r(r_), g(g_), b(b_), a(a_) {}
     constexpr Color4B(const Color3B& c, uint8_t a_ = 255) : r(c.r), g(c.g), b(c.b), a(a_) {}
     constexpr bool operator==(const Color4B& o) const {
         return r == o.r && g == o.g && b == o.b && a == o.a;
@@ -80,11 +83,14 @@ inline constexpr Color4B Color4B::BLACK{0, 0, 0, 255};
 // A 2D affine transform: x' = a*x + c*y + tx, y' = b*x + d*y + ty.
 struct Affine {
     float a = 1.f, b = 0.f, c = 0.f, d = 1.f, tx = 0.f, ty = 0.f;
-    constexpr Vec2 apply(const Vec2& p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
+    constexpr Vec2 apply(const Vec2& p) const {
+        return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty};
+    }
     // (*this) after (inner): first inner, then this.
     constexpr Affine concat(const Affine& inner) const {
-        return {a * inner.a + c * inner.b,  b * inner.a + d * inner.b,  a * inner.c + c * inner.d,
-                b * inner.c + d * inner.d,  a * inner.tx + c * inner.ty + tx, b * inner.tx + d * inner.ty + ty};
+        return {a * inner.a + c * inner.b,        b * inner.a + d * inner.b,
+                a * inner.c + c * inner.d,        b * inner.c + d * inner.d,
+                a * inner.tx + c * inner.ty + tx, b * inner.tx + d * inner.ty + ty};
     }
     Affine inverted() const {
         float det = a * d - b * c;

@@ -13,9 +13,9 @@ namespace engine {
 class Texture;
 
 struct QuadVertex {
-    Vec2 pos;        // world points
+    Vec2 pos;           // world points
     float u = 0, v = 0; // texture coordinates, 0..1, v = 0 at the top row of the image
-    Color4B color;   // premultiplied when the blend mode is PREMULTIPLIED
+    Color4B color;      // premultiplied when the blend mode is PREMULTIPLIED
 };
 
 // Corner order: bottom-left, bottom-right, top-left, top-right.

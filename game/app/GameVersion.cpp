@@ -2,6 +2,8 @@
 
 namespace game {
 
-const char* gameVersion() { return VORLASKADE_VERSION; }
+const char* gameVersion() {
+    return VORLASKADE_VERSION;
+}
 
 } // namespace game

@@ -122,11 +122,10 @@ void GameScene::warmContentCaches() {
         textures.addImage(format("tank_destory_%d.png", i));
     for (int i = 1; i <= 10; ++i)
         textures.addImage(format("upgrade_icon_%d.png", i));
-    for (const char* image :
-         {"fire_1.png", "monster_harm_num.png", "roleBeHitNum.png", "upgrade_botton_bg.png",
-          "upgrade_kuang.png", "upgrade_kuang6.png", "upgrade_kuang_unknow.png",
-          "tank_upgrade_label_banner.png", "game_end_bg.png", "btn_game_home.png",
-          "btn_game_retry.png"})
+    for (const char* image : {"fire_1.png", "monster_harm_num.png", "roleBeHitNum.png",
+                              "upgrade_botton_bg.png", "upgrade_kuang.png", "upgrade_kuang6.png",
+                              "upgrade_kuang_unknow.png", "tank_upgrade_label_banner.png",
+                              "game_end_bg.png", "btn_game_home.png", "btn_game_retry.png"})
         textures.addImage(image);
 }
 

@@ -16,9 +16,27 @@ desktop::ParseResult parse(std::vector<std::string> args) {
 }
 
 TEST(CommandLineTest, ReadsEveryFlag) {
-    auto r = parse({"--headless", "--frames", "120", "--seed", "7", "--autoplay", "--mode", "online", "--size",
-                    "1280x720", "--screenshot", "60:a.png", "--screenshot", "90:b.png", "--mute", "--data-dir",
-                    "/tmp/x", "--summary-json", "s.json", "--record", "r.rec"});
+    auto r = parse({"--headless",
+                    "--frames",
+                    "120",
+                    "--seed",
+                    "7",
+                    "--autoplay",
+                    "--mode",
+                    "online",
+                    "--size",
+                    "1280x720",
+                    "--screenshot",
+                    "60:a.png",
+                    "--screenshot",
+                    "90:b.png",
+                    "--mute",
+                    "--data-dir",
+                    "/tmp/x",
+                    "--summary-json",
+                    "s.json",
+                    "--record",
+                    "r.rec"});
     ASSERT_FALSE(r.exitStatus);
     const auto& o = r.options;
     EXPECT_TRUE(o.headless);
@@ -39,10 +57,12 @@ TEST(CommandLineTest, ReadsEveryFlag) {
 
 TEST(CommandLineTest, BadFlagsAndValuesExitWithStatusTwo) {
     const std::vector<std::vector<std::string>> cases = {
-        {"--no-such-flag"},       {"--frames", "many"},       {"--frames", "0"},
-        {"--seed", "-3"},         {"--mode", "split-screen"}, {"--size", "big"},
-        {"--size", "10x10"},      {"--screenshot", "shot.png"}, {"--screenshot", "x:y.png"},
-        {"--record", "a", "--replay", "b"}, {"stray-argument"},
+        {"--no-such-flag"},          {"--frames", "many"},
+        {"--frames", "0"},           {"--seed", "-3"},
+        {"--mode", "split-screen"},  {"--size", "big"},
+        {"--size", "10x10"},         {"--screenshot", "shot.png"},
+        {"--screenshot", "x:y.png"}, {"--record", "a", "--replay", "b"},
+        {"stray-argument"},
     };
     for (const auto& args : cases) {
         SCOPED_TRACE(args[0] + (args.size() > 1 ? " " + args[1] : ""));

@@ -12,9 +12,9 @@
 #include "desktop/GameLink.h"
 #include "engine/core/App.h"
 #include "engine/core/FileUtils.h"
-#include "engine/core/Sprite.h"
 #include "engine/core/Label.h"
 #include "engine/core/Log.h"
+#include "engine/core/Sprite.h"
 #include "game/battle/BattleGlobals.h"
 
 #include <cstdio>
