@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Settings.h"
 #include "engine/testing/HeadlessDriver.h"
+#include "tests/support/GameContent.h"
 
 #include "game/app/SceneFlow.h"
 #include "game/battle/BattleGlobals.h"
@@ -40,10 +41,7 @@ public:
     explicit BattleFixture(unsigned seed = 1, SavedState saved = {}, bool withContent = true)
         : driver_(std::make_unique<engine::HeadlessDriver>()) {
         engine::setLogLevel(engine::LogLevel::ERROR);
-        auto& files = engine::FileUtils::instance();
-        files.setResourceRoot(withContent ? TEST_RES_ROOT : "/nonexistent-battle-content");
-        files.setSearchPaths({"res", "res/background", "res/buttons", "res/icons", "res/images",
-                              "res/tanks", "res/head"});
+        testsupport::useGameContent(withContent);
         settingsDir_ =
             std::filesystem::temp_directory_path() /
             ("battle-fixture-" + std::to_string(::getpid()) + "-" + std::to_string(counter()++));

@@ -10,6 +10,7 @@
 #include "engine/core/Sprite.h"
 #include "engine/core/Transition.h"
 #include "engine/testing/HeadlessDriver.h"
+#include "tests/support/GameContent.h"
 
 #include "game/app/SceneFlow.h"
 #include "game/frontend/FirstPage.h"
@@ -34,11 +35,7 @@ public:
     explicit FrontPageFixture(SavedState saved = {})
         : driver_(std::make_unique<engine::HeadlessDriver>()) {
         engine::setLogLevel(engine::LogLevel::ERROR);
-        auto& files = engine::FileUtils::instance();
-        files.setResourceRoot(TEST_RES_ROOT);
-        files.setSearchPaths({"res", "res/background", "res/buttons", "res/icons", "res/images",
-                              "res/tanks", "res/head"});
-        files.clearMissingLookups();
+        testsupport::useGameContent();
         dir_ = std::filesystem::temp_directory_path() /
                ("front-page-" + std::to_string(::getpid()) + "-" + std::to_string(counter()++));
         std::filesystem::create_directories(dir_);

@@ -1,4 +1,5 @@
 #include "game/objects/BulletObject.h"
+#include "tests/support/GameContent.h"
 
 #include "engine/core/FileUtils.h"
 #include "engine/core/Texture.h"
@@ -24,11 +25,7 @@ TEST(BulletObject, InitStoresTheShotAndLeavesTheSpriteUnturned) {
     engine::HeadlessDriver driver;
     for (bool withContent : {true, false}) {
         SCOPED_TRACE(withContent);
-        engine::FileUtils::instance().setResourceRoot(withContent ? TEST_RES_ROOT : "/nonexistent");
-        engine::FileUtils::instance().setSearchPaths({"res", "res/background", "res/buttons",
-                                                      "res/icons", "res/images", "res/tanks",
-                                                      "res/head"});
-        engine::TextureCache::instance().removeAll();
+        testsupport::useGameContent(withContent);
         auto* bullet = BulletObject::create();
         bullet->initEasyBullet(120, 80, "tank_bullet_3.png", 1, 0.f, -32.f, 1.5f, true, 25.f, 3);
         ASSERT_NE(bullet->sprite, nullptr);

@@ -1,4 +1,5 @@
 #include "game/objects/EnemyTankObject.h"
+#include "tests/support/GameContent.h"
 
 #include "engine/core/App.h"
 #include "engine/core/FileUtils.h"
@@ -46,17 +47,7 @@ constexpr size_t kColourDraw = 35;
 constexpr size_t kDrawsPerBot = 36;
 
 void useContent(bool withResources) {
-    auto& files = engine::FileUtils::instance();
-    if (withResources) {
-        files.setResourceRoot(TEST_RES_ROOT);
-        files.setSearchPaths({"res", "res/background", "res/buttons", "res/icons", "res/images",
-                              "res/tanks", "res/head"});
-    } else {
-        files.setResourceRoot(::testing::TempDir() + "vorlaskade-no-content");
-        files.setSearchPaths({});
-    }
-    engine::TextureCache::instance().removeAll();
-    engine::SpriteFrameCache::instance().removeAll();
+    testsupport::useGameContent(withResources);
 }
 
 class EnemyTankObjectTest : public ::testing::TestWithParam<bool> {

@@ -4,6 +4,7 @@
 #include "game/objects/TankHenji.h"
 #include "game/objects/TankUpgradeObject.h"
 #include "game/objects/ToolsForTank.h"
+#include "tests/support/GameContent.h"
 
 #include "engine/core/FileUtils.h"
 #include "engine/core/Texture.h"
@@ -28,11 +29,7 @@ TEST(FieldObjects, InitPlacesTheSpriteAtTheWorldPosition) {
     engine::HeadlessDriver driver;
     for (bool withContent : {true, false}) {
         SCOPED_TRACE(withContent);
-        engine::FileUtils::instance().setResourceRoot(withContent ? TEST_RES_ROOT : "/nonexistent");
-        engine::FileUtils::instance().setSearchPaths({"res", "res/background", "res/buttons",
-                                                      "res/icons", "res/images", "res/tanks",
-                                                      "res/head"});
-        engine::TextureCache::instance().removeAll();
+        testsupport::useGameContent(withContent);
 
         auto* ground = GroundObject::create();
         EXPECT_EQ(ground->grassKind, 1);

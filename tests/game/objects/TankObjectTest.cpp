@@ -1,4 +1,5 @@
 #include "game/objects/TankObject.h"
+#include "tests/support/GameContent.h"
 
 #include "engine/core/App.h"
 #include "engine/core/FileUtils.h"
@@ -43,17 +44,7 @@ constexpr int kQuarter = 1 << 29; // 0.25
 constexpr int kAlmostOne = 2147483647;
 
 void useContent(bool withResources) {
-    auto& files = engine::FileUtils::instance();
-    if (withResources) {
-        files.setResourceRoot(TEST_RES_ROOT);
-        files.setSearchPaths({"res", "res/background", "res/buttons", "res/icons", "res/images",
-                              "res/tanks", "res/head"});
-    } else {
-        files.setResourceRoot(::testing::TempDir() + "vorlaskade-no-content");
-        files.setSearchPaths({});
-    }
-    engine::TextureCache::instance().removeAll();
-    engine::SpriteFrameCache::instance().removeAll();
+    testsupport::useGameContent(withResources);
 }
 
 // Runs with the generated content and with none at all (every image a placeholder).

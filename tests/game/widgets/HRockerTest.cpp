@@ -1,4 +1,5 @@
 #include "game/widgets/HRocker.h"
+#include "tests/support/GameContent.h"
 
 #include "engine/core/App.h"
 #include "engine/core/FileUtils.h"
@@ -28,16 +29,7 @@ void expectNear(Vec2 actual, Vec2 expected) {
 class HRockerTest : public ::testing::TestWithParam<bool> {
 protected:
     void SetUp() override {
-        auto& files = engine::FileUtils::instance();
-        if (GetParam()) {
-            files.setResourceRoot(TEST_RES_ROOT);
-            files.setSearchPaths({"res", "res/background", "res/buttons", "res/icons", "res/images",
-                                  "res/tanks", "res/head"});
-        } else {
-            files.setResourceRoot(::testing::TempDir() + "vorlaskade-no-content");
-            files.setSearchPaths({});
-        }
-        engine::TextureCache::instance().removeAll();
+        testsupport::useGameContent(GetParam());
         scene = engine::Scene::create();
         rocker = HRocker::createHRocker("Direction_bt.png", "Direction_bcbak.png", kCentre);
         ASSERT_NE(rocker, nullptr);

@@ -1,4 +1,5 @@
 #include "game/widgets/ProgressView.h"
+#include "tests/support/GameContent.h"
 
 #include "engine/core/FileUtils.h"
 #include "engine/core/Ref.h"
@@ -13,10 +14,7 @@ using engine::Rect;
 class ProgressViewTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        auto& files = engine::FileUtils::instance();
-        files.setResourceRoot(TEST_RES_ROOT);
-        files.setSearchPaths({"res", "res/background", "res/buttons", "res/icons", "res/images",
-                              "res/tanks", "res/head"});
+        testsupport::useGameContent();
         bar = ProgressView::create();
         bar->retain();
     }

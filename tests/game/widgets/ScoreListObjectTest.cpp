@@ -1,4 +1,5 @@
 #include "game/widgets/ScoreListObject.h"
+#include "tests/support/GameContent.h"
 
 #include "engine/core/FileUtils.h"
 #include "engine/core/Ref.h"
@@ -14,10 +15,7 @@ using engine::Color4B;
 class ScoreListObjectTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        auto& files = engine::FileUtils::instance();
-        files.setResourceRoot(TEST_RES_ROOT);
-        files.setSearchPaths({"res", "res/background", "res/buttons", "res/icons", "res/images",
-                              "res/tanks", "res/head"});
+        testsupport::useGameContent();
         row = ScoreListObject::create();
         row->retain();
     }
