@@ -124,6 +124,9 @@ void writeSummary(const Options& o, unsigned long frames, const FrameTimes& time
 class Shell {
 public:
     explicit Shell(const Options& o) : o_(o), input_(mapper_) {}
+    ~Shell();
+    Shell(const Shell&) = delete;
+    Shell& operator=(const Shell&) = delete;
     int run();
 
 private:
@@ -155,16 +158,15 @@ private:
     int mode_ = 0;
     FrameTimes times_;
     AppDelegate* app_ = nullptr;
-    std::string scratchDataDir_;
-
-public:
-    ~Shell() {
-        if (!scratchDataDir_.empty()) {
-            std::error_code ignored;
-            std::filesystem::remove_all(scratchDataDir_, ignored);
-        }
-    }
+    std::string scratchDataDir_; // a headless run's throw-away saved state, removed at the end
 };
+
+Shell::~Shell() {
+    if (!scratchDataDir_.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(scratchDataDir_, ignored);
+    }
+}
 
 bool Shell::loadReplay() {
     if (o_.replayFile.empty())
