@@ -2,6 +2,7 @@
 
 #include "engine/core/App.h"
 
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -150,6 +151,11 @@ std::optional<Recording> parseRecording(const std::string& text, const std::stri
         e.phase = *phaseFromLetter(phase);
         e.x = float(x);
         e.y = float(y);
+        // A touch is somewhere on a screen: a coordinate beyond a float's range is a damaged line.
+        if (!std::isfinite(e.x) || !std::isfinite(e.y)) {
+            error = "recording is damaged at event " + std::to_string(i + 1) + " (position)";
+            return std::nullopt;
+        }
         r.events.push_back(e);
     }
     size_t checkpoints = 0;

@@ -55,6 +55,8 @@ TEST(RecordingTest, RefusesOtherVersionsAndDamagedFiles) {
         {"truncated events", text.substr(0, text.find("42 e")), "truncated"},
         {"truncated end", text.substr(0, text.size() - 4), "truncated"},
         {"damaged event", std::string(text).replace(text.find("42 e"), 4, "42 z"), "damaged"},
+        {"position beyond a float", std::string(text).replace(text.find("250.1"), 5, "2e53"),
+         "damaged"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
