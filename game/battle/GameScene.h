@@ -161,6 +161,7 @@ private:
     void burstBullet(BulletObject* bullet, float scale);
     void addTrackMark(float worldX, float worldY, float rotation, const char* image);
     void fireBotVolley(EnemyTankObject* bot);
+    void addMuzzleFlash(const engine::Vec2& muzzle, float rotation);
     void runBotBehaviour(EnemyTankObject* bot);
     void chooseBotTarget(EnemyTankObject* bot);
     void destroyAndRespawnBot(EnemyTankObject* bot);

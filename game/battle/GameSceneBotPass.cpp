@@ -178,13 +178,7 @@ void GameScene::fireBotVolley(EnemyTankObject* bot) {
         break;
     }
 
-    Sprite* flash = Sprite::create("fire_1.png");
-    flash->setPosition(M);
-    flash->setRotation(r);
-    addChild(flash, 1);
-    flash->runAction(
-        Sequence::create(ScaleTo::create(0.01f, 1.0f),
-                         CallFuncN::create([this](Node* n) { removeTankFireSprite(n); })));
+    addMuzzleFlash(M, r);
 }
 
 void GameScene::destroyAndRespawnBot(EnemyTankObject* bot) {

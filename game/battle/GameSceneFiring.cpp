@@ -114,15 +114,20 @@ void GameScene::fireHeroVolley() {
         break;
     }
 
-    Sprite* flash = Sprite::create("fire_1.png");
-    flash->setPosition(M);
-    flash->setRotation(hero->turretSprite->getRotation());
-    addChild(flash, 1);
-    flash->runAction(
-        Sequence::create(ScaleTo::create(0.01f, 1.0f),
-                         CallFuncN::create([this](Node* n) { removeTankFireSprite(n); })));
+    addMuzzleFlash(M, hero->turretSprite->getRotation());
     if (isplaySound && hero->tankBaseType >= 1 && hero->tankBaseType <= 6)
         Audio::instance().playEffect(format("sound/shot_%d.mp3", hero->tankBaseType), false, 1.f,
                                      0.f, 1.f);
     hero->fireCounter = 2;
+}
+
+// The muzzle flash of a volley: shown for one step at the muzzle, then removed.
+void GameScene::addMuzzleFlash(const Vec2& muzzle, float rotation) {
+    Sprite* flash = Sprite::create("fire_1.png");
+    flash->setPosition(muzzle);
+    flash->setRotation(rotation);
+    addChild(flash, 1);
+    flash->runAction(
+        Sequence::create(ScaleTo::create(0.01f, 1.0f),
+                         CallFuncN::create([this](Node* n) { removeTankFireSprite(n); })));
 }

@@ -1,5 +1,6 @@
 #include "game/objects/EnemyTankObject.h"
 #include "tests/support/GameContent.h"
+#include "tests/support/ScriptedRandom.h"
 
 #include "engine/core/App.h"
 #include "engine/core/FileUtils.h"
@@ -25,19 +26,7 @@ using engine::Sprite;
 
 namespace {
 
-std::vector<int> scriptedValues;
-size_t scriptedNext = 0;
-int scriptedRandom() {
-    int value =
-        scriptedNext < scriptedValues.size() ? scriptedValues[scriptedNext] : scriptedValues.back();
-    ++scriptedNext;
-    return value;
-}
-void playRandom(std::vector<int> values) {
-    scriptedValues = std::move(values);
-    scriptedNext = 0;
-    RandomDraw::setSource(&scriptedRandom);
-}
+using testsupport::playRandom;
 
 constexpr int kAlmostOne = 2147483647;
 // The largest draw whose single-precision quotient stays below 1.
@@ -159,7 +148,7 @@ TEST_P(EnemyTankObjectTest, NameIndexFollowsSinglePrecision) {
         playRandom({0, c.draw, 0});
         EnemyTankObject* bot = makeBot(1);
         EXPECT_EQ(bot->playerName, DateSave::namePool[c.nameIndex]);
-        EXPECT_EQ(scriptedNext, kDrawsPerBot);
+        EXPECT_EQ(testsupport::scriptedDraws(), kDrawsPerBot);
     }
 }
 

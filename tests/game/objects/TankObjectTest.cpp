@@ -1,5 +1,6 @@
 #include "game/objects/TankObject.h"
 #include "tests/support/GameContent.h"
+#include "tests/support/ScriptedRandom.h"
 
 #include "engine/core/App.h"
 #include "engine/core/FileUtils.h"
@@ -24,20 +25,7 @@ using engine::Sprite;
 
 namespace {
 
-// A scripted stand-in for rand(): plays the values in order, then repeats the last one.
-std::vector<int> scriptedValues;
-size_t scriptedNext = 0;
-int scriptedRandom() {
-    int value =
-        scriptedNext < scriptedValues.size() ? scriptedValues[scriptedNext] : scriptedValues.back();
-    ++scriptedNext;
-    return value;
-}
-void playRandom(std::vector<int> values) {
-    scriptedValues = std::move(values);
-    scriptedNext = 0;
-    RandomDraw::setSource(&scriptedRandom);
-}
+using testsupport::playRandom;
 
 constexpr int kHalf = 1 << 30;    // 0.5
 constexpr int kQuarter = 1 << 29; // 0.25
@@ -186,7 +174,7 @@ TEST_P(TankObjectTest, CardPoolShufflesByMovingDrawnCardsToTheEnd) {
         playRandom(c.draws);
         TankObject* tank = makeTank(1);
         EXPECT_EQ(skillsOf(*tank->upgradePool), c.skills);
-        EXPECT_EQ(scriptedNext, 32u);
+        EXPECT_EQ(testsupport::scriptedDraws(), 32u);
     }
 }
 
