@@ -5,6 +5,7 @@
 #include "engine/core/ClippingNode.h"
 #include "engine/core/Label.h"
 #include "engine/core/Sprite.h"
+#include "engine/render/gl/detail/GlRenderer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -242,6 +243,49 @@ TEST_F(GlRendererTest, SeparateImagesBatchAndChangedPixelsReupload) {
     auto img = grab();
     EXPECT_TRUE(near(img->pixel(4, 4), WHITE)) << "the new pixels are shown";
     EXPECT_TRUE(near(img->pixel(14, 4), GREEN));
+}
+
+TEST_F(GlRendererTest, ImagesReplacedForAWholeMatchStayOnOnePage) {
+    // Labels and bars re-rendered in new sizes and whole nodes rebuilt, again and again: the
+    // atlas reuses the space they give back (packing afresh when it is too broken up), so it
+    // never needs a second page and every image still shows its own pixels.
+    RefPtr<Node> root(Node::create());
+    constexpr int COUNT = 16;
+    Sprite* sprites[COUNT] = {};
+    std::srand(3);
+    auto colourOf = [](int i, int round) {
+        return Color4B(uint8_t(40 + (i * 13 + round) % 200), uint8_t(255 - i * 9), uint8_t(i * 15),
+                       255);
+    };
+    auto rebuild = [&](int i, int round) {
+        if (sprites[i])
+            sprites[i]->removeFromParent();
+        // Wide and short like labels and panels; the first row of sprites stays small enough
+        // to be checked on screen.
+        const int w = 10 + std::rand() % 500, h = 10 + std::rand() % 150;
+        sprites[i] = solidSprite(w, h, colourOf(i, round), {float(10 + i * 9), 60});
+        sprites[i]->setScale(8.f / float(w), 8.f / float(h));
+        root->addChild(sprites[i]);
+    };
+    for (int i = 0; i < COUNT; ++i)
+        rebuild(i, 0);
+    for (int round = 1; round <= 3000; ++round) {
+        rebuild(std::rand() % COUNT, round);
+        if (round % 10 == 0) {
+            drawFrame(root.get());
+            engine::AutoreleasePool::instance().drain();
+            ASSERT_EQ(platform_->glRenderer().atlasPageCount(), 1u) << "round " << round;
+        }
+    }
+    for (int i = 0; i < COUNT; ++i)
+        rebuild(i, 9999);
+    drawFrame(root.get());
+    EXPECT_EQ(ctx().lastFrameStats().drawCalls, 1u);
+    auto img = grab();
+    for (int i = 0; i < COUNT; ++i) {
+        const Color4B c = colourOf(i, 9999);
+        EXPECT_TRUE(near(img->pixel(10 + i * 9, 60), Rgb{c.r, c.g, c.b}, 2)) << "sprite " << i;
+    }
 }
 
 TEST_F(GlRendererTest, WithoutAtlasEveryTextureChangeIsADrawCall) {
