@@ -195,6 +195,8 @@ bool Shell::openPlatform() {
         auto window = engine::SdlPlatform::create(po);
         if (window) {
             window_ = window.get();
+            if (!o_.headless)
+                input_.startGamepads();
             window_->onBackground = [this] { app_->applicationDidEnterBackground(); };
             window_->onForeground = [this] { app_->applicationWillEnterForeground(); };
             window_->onRawEvent = [this](const void* e) {
