@@ -1,7 +1,7 @@
 #include "desktop/HeadlessMatch.h"
 
 #include "engine/core/App.h"
-#include "engine/testing/HeadlessDriver.h"
+#include "engine/headless/HeadlessDriver.h"
 #include "game/battle/BattleProbe.h"
 
 namespace desktop {
