@@ -4,7 +4,7 @@
 #include "engine/core/FileUtils.h"
 #include "engine/core/Settings.h"
 #include "engine/core/Sprite.h"
-#include "engine/testing/HeadlessDriver.h"
+#include "engine/headless/HeadlessDriver.h"
 #include "game/app/AppDelegate.h"
 #include "game/state/DateSave.h"
 #include "tests/soak/HeadlessMatch.h"

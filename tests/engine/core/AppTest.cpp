@@ -1,6 +1,6 @@
 #include "engine/core/App.h"
+#include "engine/headless/HeadlessDriver.h"
 #include "engine/render/headless/HeadlessRenderer.h"
-#include "engine/testing/HeadlessDriver.h"
 
 #include <gtest/gtest.h>
 
