@@ -2,7 +2,7 @@
 // renderer, against the draws of the match's early frames (frames 150-450, before any label was
 // re-rendered into a new atlas slot): the ratios show what atlas fragmentation adds late on.
 //   SDL_VIDEODRIVER=offscreen battle_draws_bench [--frames 9000] [--seed 1] [--every 900]
-#include "tests/soak/HeadlessMatch.h"
+#include "desktop/HeadlessMatch.h"
 
 #include "engine/core/App.h"
 #include "engine/core/Log.h"
@@ -41,7 +41,7 @@ int main(int argc, char** argv) {
     }
     engine::setLogLevel(engine::LogLevel::ERROR);
     char pattern[] = "/tmp/vorlaskade-bench-XXXXXX";
-    soak::MatchOptions options;
+    desktop::MatchOptions options;
     options.seed = seed;
     options.dataDir = mkdtemp(pattern) ? pattern : "/tmp";
     engine::SdlPlatform* window = nullptr;
@@ -54,7 +54,7 @@ int main(int argc, char** argv) {
         window = p.get();
         return p;
     };
-    soak::HeadlessMatch match(options);
+    desktop::HeadlessMatch match(options);
     if (!match.launched() || !window) {
         std::fprintf(stderr, "battle_draws_bench: no GL context (set SDL_VIDEODRIVER=offscreen)\n");
         return 1;
