@@ -385,6 +385,11 @@ int Shell::run() {
 } // namespace
 
 int run(const Options& options) {
+    std::string complaint;
+    engine::setLogLevel(
+        terminalLogLevel(options.verbose, std::getenv("VORLASKADE_LOG"), complaint));
+    if (!complaint.empty())
+        std::fprintf(stderr, "vorlaskade: %s\n", complaint.c_str());
     Shell shell(options);
     return shell.run();
 }
