@@ -168,6 +168,21 @@ Shell::~Shell() {
     }
 }
 
+// Without any content the game would play with placeholder squares: say where it looked instead.
+bool contentFound() {
+    const auto& files = engine::FileUtils::instance();
+    if (files.hasContent())
+        return true;
+    std::string looked;
+    for (const std::string& dir : files.contentFoldersLooked())
+        looked += (looked.empty() ? "" : ", ") + dir;
+    std::fprintf(stderr,
+                 "vorlaskade: no game content: there is no res/ folder in %s (VORLASKADE_RES "
+                 "can name the folder that holds it)\n",
+                 looked.empty() ? "any folder" : looked.c_str());
+    return false;
+}
+
 bool Shell::loadReplay() {
     if (o_.replayFile.empty())
         return true;
@@ -245,7 +260,7 @@ void Shell::installAudio() {
 }
 
 bool Shell::setUp() {
-    if (!loadReplay())
+    if (!contentFound() || !loadReplay())
         return false;
     std::string dataDir = resolveDataDir(o_, scratchDataDir_);
     engine::FileUtils::instance().setWritablePath(dataDir);
