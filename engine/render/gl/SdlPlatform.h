@@ -74,6 +74,8 @@ private:
     SdlPlatform() = default;
     bool open(const Options& options);
     void refreshFrameSize();
+    // Reads the drawable size and tells the app when it changed.
+    void noticeFrameSize();
     void handleWindowEvent(const void* sdlEvent);
     void handleInputEvent(const void* sdlEvent);
     void enterBackground();
