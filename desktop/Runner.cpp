@@ -6,6 +6,7 @@
 #include "desktop/TouchFeed.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/App.h"
+#include "engine/core/FileUtils.h"
 #include "engine/core/Log.h"
 #include "engine/headless/HeadlessDriver.h"
 #include "engine/render/RenderContext.h"
