@@ -191,6 +191,8 @@ std::unique_ptr<engine::Platform> Shell::openPlatform() {
         auto window = engine::SdlPlatform::create(po);
         if (window) {
             window_ = window.get();
+            if (!o_.headless)
+                input_.startGamepads();
             window_->onBackground = [this] { session_->app()->applicationDidEnterBackground(); };
             window_->onForeground = [this] { session_->app()->applicationWillEnterForeground(); };
             window_->onRawEvent = [this](const void* e) {

@@ -201,7 +201,7 @@ TEST_P(EnemyTankObjectTest, CachesTheVisibleSize) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Content, EnemyTankObjectTest, ::testing::Values(true, false),
-                         [](const auto& info) { return info.param ? "Generated" : "Missing"; });
+                         [](const auto& test) { return test.param ? "Generated" : "Missing"; });
 
 // What the images show can only be told apart with the generated content.
 class EnemyTankObjectContent : public testsupport::SceneTest {

@@ -321,7 +321,7 @@ TEST_P(TankObjectTest, CachesTheVisibleSize) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Content, TankObjectTest, ::testing::Values(true, false),
-                         [](const auto& info) { return info.param ? "Generated" : "Missing"; });
+                         [](const auto& test) { return test.param ? "Generated" : "Missing"; });
 
 // The image tables; the content itself only matters to the tests with generated content.
 TEST(TankObjectImages, PrefixAndTurretTablesWithFallbacks) {
