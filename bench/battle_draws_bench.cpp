@@ -81,8 +81,7 @@ int main(int argc, char** argv) {
         pages = std::max(pages, renderer.atlasPageCount());
         if (f % every == 0 || f == frames) {
             std::printf("%5lu-%-5lu %6u %10u %8zu\n", f - recent.size() + 1, f, median(recent),
-                        *std::max_element(recent.begin(), recent.end()),
-                        renderer.atlasPageCount());
+                        *std::max_element(recent.begin(), recent.end()), renderer.atlasPageCount());
             recent.clear();
         }
     }
