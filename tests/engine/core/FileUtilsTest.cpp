@@ -126,12 +126,30 @@ TEST_F(FileUtilsTest, EnvironmentRootWinsOverTheChosenOne) {
     EXPECT_EQ(files_.getResourceRoot(), root_.string());
 }
 
-TEST_F(FileUtilsTest, AutomaticRootIsTheInstalledDataOrTheBuildFolder) {
+// The test binary lives inside the build folder, so the build's own content wins over whatever
+// copy may be installed on the machine.
+TEST_F(FileUtilsTest, AutomaticRootOfABinaryInTheBuildFolderIsThatBuild) {
     files_.setResourceRoot("");
-    const std::string expected =
-        fs::is_directory(VORLASKADE_DATA_DIR) ? VORLASKADE_DATA_DIR : VORLASKADE_BUILD_RES_ROOT;
-    EXPECT_EQ(files_.getResourceRoot(), expected);
-    EXPECT_EQ(FileUtils().getResourceRoot(), expected);
+    EXPECT_EQ(files_.getResourceRoot(), VORLASKADE_BUILD_RES_ROOT);
+    EXPECT_TRUE(files_.hasContent());
+    EXPECT_EQ(FileUtils().getResourceRoot(), VORLASKADE_BUILD_RES_ROOT);
+}
+
+TEST_F(FileUtilsTest, AFolderWithoutContentIsReportedWithWhereItLooked) {
+    EXPECT_TRUE(files_.hasContent());
+    EXPECT_EQ(files_.contentFoldersLooked(), std::vector<std::string>{root_.string()});
+
+    const fs::path empty = tmp_ / "empty";
+    fs::create_directories(empty);
+    files_.setResourceRoot(empty.string());
+    EXPECT_FALSE(files_.hasContent());
+    EXPECT_EQ(files_.contentFoldersLooked(), std::vector<std::string>{empty.string()});
+
+    setenv("VORLASKADE_RES", (tmp_ / "nowhere").c_str(), 1);
+    files_.setResourceRoot(root_.string());
+    unsetenv("VORLASKADE_RES");
+    EXPECT_FALSE(files_.hasContent());
+    EXPECT_EQ(files_.contentFoldersLooked(), std::vector<std::string>{(tmp_ / "nowhere").string()});
 }
 
 TEST_F(FileUtilsTest, WritablePathIsCreatedWithItsParents) {
