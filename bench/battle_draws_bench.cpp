@@ -6,8 +6,8 @@
 
 #include "engine/core/App.h"
 #include "engine/core/Log.h"
+#include "engine/render/RenderContext.h"
 #include "engine/render/gl/SdlPlatform.h"
-#include "engine/render/gl/detail/GlRenderer.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -59,7 +59,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "battle_draws_bench: no GL context (set SDL_VIDEODRIVER=offscreen)\n");
         return 1;
     }
-    auto& renderer = window->glRenderer();
+    engine::RenderContext& renderer = window->renderer();
     std::vector<unsigned> early, late, recent;
     unsigned worst = 0, worstQuads = 0;
     unsigned long worstFrame = 0;
@@ -78,10 +78,10 @@ int main(int argc, char** argv) {
             worstFrame = f;
             worstQuads = s.quads;
         }
-        pages = std::max(pages, renderer.atlasPageCount());
+        pages = std::max(pages, size_t(s.atlasPages));
         if (f % every == 0 || f == frames) {
             std::printf("%5lu-%-5lu %6u %10u %8zu\n", f - recent.size() + 1, f, median(recent),
-                        *std::max_element(recent.begin(), recent.end()), renderer.atlasPageCount());
+                        *std::max_element(recent.begin(), recent.end()), size_t(s.atlasPages));
             recent.clear();
         }
     }

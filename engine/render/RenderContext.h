@@ -34,6 +34,7 @@ struct RenderStats {
     unsigned quads = 0;
     unsigned textureUploads = 0;
     unsigned stencilLayers = 0;
+    unsigned atlasPages = 0; // shared texture pages in use (backends that pack images)
 };
 
 class RenderContext {

@@ -175,6 +175,7 @@ void GlRenderer::endFrame() {
         GL_CHECK(glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE));
     }
     current_.textureUploads = store_->uploads() - uploadsAtFrameStart_;
+    current_.atlasPages = unsigned(store_->pageCount());
     last_ = current_;
 }
 
