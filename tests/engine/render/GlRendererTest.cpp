@@ -329,6 +329,58 @@ TEST_F(GlRendererTest, ImagesReplacedForAWholeMatchStayOnOnePage) {
     }
 }
 
+TEST_F(GlRendererTest, OffFrameQuadsAreDroppedAndLargeOpaqueRunsSkipBlending) {
+    RefPtr<Node> root(Node::create());
+    // A full-frame opaque ground, a half-transparent square over it, and sprites wholly or
+    // partly off the frame.
+    Sprite* ground = solidSprite(W, H, Color4B(0, 0, 255, 255), {W / 2.f, H / 2.f});
+    root->addChild(ground);
+    Sprite* glass = solidSprite(40, 40, Color4B(128, 0, 0, 128), {40, 40});
+    root->addChild(glass);
+    const Vec2 offFrame[] = {{-30, 60}, {W + 30, 60}, {80, -30}, {80, H + 30}, {-5000, -5000}};
+    for (Vec2 p : offFrame)
+        root->addChild(solidSprite(20, 20, Color4B(0, 255, 0, 255), p));
+    root->addChild(solidSprite(20, 20, Color4B(0, 255, 0, 255), {W + 5, 100})); // half on
+    drawFrame(root.get());
+    const RenderStats stats = ctx().lastFrameStats();
+    EXPECT_EQ(stats.quads, 8u);
+    EXPECT_EQ(stats.culledQuads, 5u);
+    EXPECT_EQ(stats.opaqueQuads, 1u) << "the ground; the small opaque square blends with the rest";
+    EXPECT_EQ(stats.drawCalls, 2u);
+    auto img = grab();
+    EXPECT_TRUE(near(img->pixel(100, 60), BLUE));
+    EXPECT_TRUE(near(img->pixel(40, 40), Rgb{128, 0, 127}, 3)) << "blended over the ground";
+    EXPECT_TRUE(near(img->pixel(W - 2, 100), GREEN)) << "the part on the frame is drawn";
+
+    // At partial opacity an opaque image blends.
+    ground->setOpacity(128);
+    drawFrame(root.get());
+    EXPECT_EQ(ctx().lastFrameStats().opaqueQuads, 0u);
+    EXPECT_TRUE(near(grab()->pixel(100, 60), Rgb{0, 0, 128}, 3));
+}
+
+TEST_F(GlRendererTest, TheAlphaTestShaderIsMadeOnlyForAStencilShapeThatNeedsIt) {
+    RefPtr<Node> root(Node::create());
+    root->addChild(solidSprite(20, 20, Color4B(255, 0, 0, 255), {20, 20}));
+    drawFrame(root.get());
+    auto& renderer = platform_->glRenderer();
+    EXPECT_FALSE(renderer.hasAlphaTestProgram());
+
+    ClippingNode* clip = ClippingNode::create(Sprite::createWithTexture(discTexture(40)));
+    clip->setPosition({80, 60});
+    clip->addChild(solidSprite(60, 60, Color4B(0, 255, 0, 255), {0, 0}));
+    root->addChild(clip);
+    drawFrame(root.get());
+    EXPECT_FALSE(renderer.hasAlphaTestProgram()) << "a threshold of 1 stencils whole quads";
+    clip->setAlphaThreshold(0.5f);
+    drawFrame(root.get());
+    EXPECT_TRUE(renderer.hasAlphaTestProgram());
+    auto img = grab();
+    EXPECT_TRUE(near(img->pixel(80, 60), GREEN));
+    EXPECT_TRUE(near(img->pixel(62, 42), BLACK)) << "outside the disc, inside its quad";
+    EXPECT_TRUE(near(img->pixel(20, 20), RED));
+}
+
 TEST_F(GlRendererTest, WithoutAtlasEveryTextureChangeIsADrawCall) {
     platform_.reset();
     SdlPlatform::Options o;

@@ -28,6 +28,14 @@ void setSampling() {
     GL_CHECK(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE));
 }
 
+bool allOpaque(const Texture& t) {
+    const std::vector<uint8_t>& px = t.pixels();
+    for (size_t i = 3; i < px.size(); i += 4)
+        if (px[i] != 255)
+            return false;
+    return true;
+}
+
 bool hasPixels(const Texture& t) {
     return t.getPixelsWide() > 0 && t.getPixelsHigh() > 0 &&
            t.pixels().size() >= size_t(t.getPixelsWide()) * size_t(t.getPixelsHigh()) * 4;
@@ -94,7 +102,8 @@ long TextureStore::packedArea() const {
 
 TextureBinding TextureStore::texelOf(const Page& page, int x) const {
     float s = float(options_.pageSize);
-    return {page.name, (float(x) + 0.5f) / s, (float(RESERVED_MID_Y) + 0.5f) / s, 0.f, 0.f};
+    return {page.name, (float(x) + 0.5f) / s, (float(RESERVED_MID_Y) + 0.5f) / s, 0.f,
+            0.f,       x == WHITE_X};
 }
 
 const TextureStore::Page& TextureStore::firstPage() {
@@ -160,6 +169,7 @@ void TextureStore::upload(Entry& e, const Texture& texture) {
         uploadPacked(e, texture);
     else
         uploadOwn(e, texture);
+    e.binding.opaque = allOpaque(texture);
 }
 
 void TextureStore::uploadOwn(Entry& e, const Texture& texture) {

@@ -22,6 +22,9 @@ namespace engine::gl {
 struct TextureBinding {
     GLuint name = 0;
     float u0 = 0.f, v0 = 0.f, su = 1.f, sv = 1.f;
+    // Every texel has full alpha: at full opacity the quad covers what is below it, so it can be
+    // drawn without blending.
+    bool opaque = false;
 };
 
 class TextureStore {
