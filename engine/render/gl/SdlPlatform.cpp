@@ -170,10 +170,12 @@ void SdlPlatform::handleWindowEvent(const void* sdlEvent) {
         noticeFrameSize();
         break;
     case SDL_WINDOWEVENT_MINIMIZED:
+    case SDL_WINDOWEVENT_HIDDEN: // also a browser tab that is no longer shown
     case SDL_WINDOWEVENT_FOCUS_LOST:
         enterBackground();
         break;
     case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_SHOWN:
     case SDL_WINDOWEVENT_FOCUS_GAINED:
         if (!(SDL_GetWindowFlags(asWindow(window_)) & SDL_WINDOW_MINIMIZED))
             enterForeground();
