@@ -13,4 +13,4 @@ SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/mix.raw"
   "$build/vorlaskade" --autoplay --seed "$seed" --frames "$frames" --data-dir "$work/data" \
   > "$work/run.out" 2> "$work/run.err" || { cat "$work/run.err"; exit 2; }
 grep '^summary:' "$work/run.out"
-"$build/bench/sound_levels" "$work/mix.raw" f32
+"$build/tests/sound_levels" "$work/mix.raw" f32

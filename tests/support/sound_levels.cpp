@@ -1,5 +1,6 @@
 // Levels of a raw sound capture (SDL's disk driver output: interleaved 44.1 kHz stereo), for the
-// whole-match sound benchmark: clipped samples, peak, loudness and the loudest 100 ms.
+// whole-match sound benchmark (bench/sound_headroom.sh): clipped samples, peak, loudness and the
+// loudest 100 ms.
 //   sound_levels FILE [f32|s16]     (f32, the game's mix format, by default)
 // Exits 1 when any sample clipped, 2 when the file cannot be read.
 #include "tests/support/SoundLevels.h"
