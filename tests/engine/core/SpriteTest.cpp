@@ -9,9 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <functional>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -322,7 +322,10 @@ TEST_F(SpriteTest, DrawingAgainAfterRegionFlipOrPixelChangesShowsTheNewImage) {
         {"region", [](Sprite* x) { x->setTextureRect(Rect(0, 0, 8, 4)); }},
         {"flip x", [](Sprite* x) { x->setFlippedX(true); }},
         {"flip y", [](Sprite* x) { x->setFlippedY(true); }},
-        {"rotated region", [](Sprite* x) { x->setTextureRect(Rect(4, 2, 6, 10), true, {10, 6}); }},
+        {"rotated region",
+         [](Sprite* x) {
+             x->setTextureRect(Rect(4, 2, 6, 10), true, {10, 6});
+         }},
         {"other texture", [&own](Sprite* x) { x->setTexture(own.get()); }},
         {"resized pixels",
          [&own](Sprite*) { own->replacePixels(32, 4, std::vector<uint8_t>(32 * 4 * 4)); }},
