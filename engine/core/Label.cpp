@@ -1,6 +1,12 @@
-// The label renders eagerly: every change of text or style re-makes the texture at once, so
-// getContentSize() is the real rendered size right after setString() (the game lays out HUD
-// rows from it in the same frame). Setting an unchanged value renders nothing.
+// The label renders eagerly where the size may change: a new text, font size, outline or shadow
+// re-makes the texture at once, so getContentSize() is the real rendered size right after
+// setString() (the game lays out HUD rows from it in the same frame). A new fill colour or
+// alignment keeps the size, so it waits for the next draw (labels are often styled right after
+// they are made). Setting an unchanged value renders nothing.
+//
+// Rendered images are kept in a small cache by text and style: respawned tanks get their names
+// and levels back, ranks and levels recur, and a label that only changes back and forth costs a
+// copy of its pixels.
 #include "engine/core/Label.h"
 
 #include "engine/core/FileUtils.h"
@@ -73,7 +79,6 @@ void Label::setTextColor(const Color4B& color) {
         return;
     textColor_ = color;
     dirty_ = true;
-    updateTextureIfDirty();
 }
 
 void Label::enableOutline(const Color4B& color, int width) {
@@ -104,7 +109,6 @@ void Label::setAlignment(TextHAlignment alignment) {
         return;
     alignment_ = alignment;
     dirty_ = true;
-    updateTextureIfDirty();
 }
 
 void Label::setFontSize(float size) {
@@ -146,7 +150,7 @@ void Label::updateTextureIfDirty() {
 
     detail::TextImage image;
     std::string error;
-    if (!detail::renderText(text_, style, image, error)) {
+    if (!detail::renderedTextCache().render(text_, style, image, error)) {
         logFontProblemOnce(fontFile_, error);
         texture_ = {};
         setContentSize(Size());

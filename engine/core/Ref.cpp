@@ -17,17 +17,6 @@ Ref::~Ref() {
     --gLiveRefs;
 }
 
-void Ref::retain() {
-    assert(refCount_ > 0 && "retain of a dead object");
-    ++refCount_;
-}
-
-void Ref::release() {
-    assert(refCount_ > 0 && "release of a dead object");
-    if (--refCount_ == 0)
-        delete this;
-}
-
 Ref* Ref::autorelease() {
     AutoreleasePool::instance().add(this);
     return this;

@@ -22,9 +22,17 @@ public:
     Ref& operator=(const Ref&) = delete;
     virtual ~Ref();
 
-    void retain();
+    // Inline: handles are copied all over every frame.
+    void retain() {
+        assert(refCount_ > 0 && "retain of a dead object");
+        ++refCount_;
+    }
     // Deletes the object when the count reaches zero.
-    void release();
+    void release() {
+        assert(refCount_ > 0 && "release of a dead object");
+        if (--refCount_ == 0)
+            delete this;
+    }
     // Hands one reference to the current autorelease pool, released when the pool drains
     // (the app drains it at the end of every frame).
     Ref* autorelease();

@@ -110,11 +110,12 @@ void GameScene::passPickups() {
         tool->sprite->setPosition(tool->worldX - offSetX, tool->worldY - offSetY);
         if (!tool->taken) {
             const Rect box = battle::collisionBox(tool->sprite);
-            // Everyone touching it in this frame collects it, each with the full bonus.
-            for (const RefPtr<EnemyTankObject>& bot : enemyList->snapshot()) {
+            // Everyone touching it in this frame collects it, each with the full bonus. Collecting
+            // neither adds nor removes bots, so the list is walked as it stands.
+            for (EnemyTankObject* bot : *enemyList) {
                 if (isRectCollision(tankBox(bot->bodySprite), box)) {
                     tool->taken = true;
-                    collectPickupByBot(tool, bot.get());
+                    collectPickupByBot(tool, bot);
                 }
             }
             if (isRectCollision(heroBox, box)) {

@@ -51,7 +51,14 @@ void GameScene::updateScoreList() {
         row->rank = rank;
         row->rowSprite->setPosition(0.5f * boardWidth,
                                     boardHeight - 0.15f * boardHeight * float(rank));
-        row->rankLabel->setString(format("# %d", rank));
-        row->scoreLabel->setString(format("%d", row->score));
+        // Ranks and scores change now and then, the list is laid out every frame.
+        if (row->shownRank != rank) {
+            row->rankLabel->setString(format("# %d", rank));
+            row->shownRank = rank;
+        }
+        if (row->shownScore != row->score) {
+            row->scoreLabel->setString(format("%d", row->score));
+            row->shownScore = row->score;
+        }
     }
 }

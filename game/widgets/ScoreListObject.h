@@ -11,6 +11,7 @@
 #include "engine/core/Node.h"
 #include "engine/core/Sprite.h"
 
+#include <climits>
 #include <string>
 
 class ScoreListObject : public engine::Node {
@@ -32,6 +33,9 @@ public:
     int tankId = 0;
     int rank = 0;
     int score = 0;
+    // What the battle's live list last wrote into rankLabel and scoreLabel (none yet: INT_MIN).
+    int shownRank = INT_MIN;
+    int shownScore = INT_MIN;
     // A copy: the names given (the player's name in particular) are reassigned by every reload
     // of the saved state while the row lives on.
     std::string playerName;

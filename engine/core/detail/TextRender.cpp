@@ -206,10 +206,73 @@ bool renderText(const std::string& utf8, const TextStyle& style, TextImage& out,
 
     out.width = W;
     out.height = H;
-    out.rgba.resize(acc.size());
-    for (size_t i = 0; i < acc.size(); ++i)
-        out.rgba[i] = uint8_t(std::lround(std::clamp(acc[i], 0.f, 1.f) * 255.f));
+    // Most of a label is empty: those pixels round to zero without asking.
+    out.rgba.assign(acc.size(), 0);
+    for (size_t i = 0; i < acc.size(); i += 4) {
+        if (acc[i] == 0.f && acc[i + 1] == 0.f && acc[i + 2] == 0.f && acc[i + 3] == 0.f)
+            continue;
+        for (size_t k = i; k < i + 4; ++k)
+            out.rgba[k] = uint8_t(std::lround(std::clamp(acc[k], 0.f, 1.f) * 255.f));
+    }
     return true;
+}
+
+namespace {
+
+template <class T> void appendBytes(std::string& key, const T& value) {
+    key.append(reinterpret_cast<const char*>(&value), sizeof value);
+}
+
+std::string cacheKey(const std::string& utf8, const TextStyle& s) {
+    std::string key = s.fontPath;
+    key.push_back('\0');
+    for (int v : {s.pointSize, s.outlineWidth, s.shadowDx, s.shadowDy, s.shadowBlur, int(s.shadow),
+                  int(s.align)})
+        appendBytes(key, v);
+    for (const Color4B& c : {s.fill, s.outline, s.shadowColor})
+        for (uint8_t v : {c.r, c.g, c.b, c.a})
+            key.push_back(char(v));
+    key += utf8;
+    return key;
+}
+
+} // namespace
+
+bool RenderedTextCache::render(const std::string& utf8, const TextStyle& style, TextImage& out,
+                               std::string& error) {
+    std::string key = cacheKey(utf8, style);
+    if (auto it = byKey_.find(key); it != byKey_.end()) {
+        entries_.splice(entries_.begin(), entries_, it->second);
+        out = it->second->image;
+        return true;
+    }
+    ++misses_;
+    if (!renderText(utf8, style, out, error))
+        return false;
+    keep(std::move(key), out);
+    return true;
+}
+
+void RenderedTextCache::keep(std::string key, const TextImage& image) {
+    const size_t size = image.rgba.size() + key.size();
+    // One huge text must not push out every name and number the game shows.
+    if (size > budget_ / 4)
+        return;
+    while (!entries_.empty() && bytes_ + size > budget_) {
+        const Entry& oldest = entries_.back();
+        bytes_ -= oldest.image.rgba.size() + oldest.key.size();
+        byKey_.erase(oldest.key);
+        entries_.pop_back();
+    }
+    entries_.push_front({std::move(key), image});
+    byKey_.emplace(entries_.front().key, entries_.begin());
+    bytes_ += size;
+}
+
+RenderedTextCache& renderedTextCache() {
+    // A few hundred labels' worth; never destroyed, like the fonts it renders with.
+    static auto* cache = new RenderedTextCache(size_t(2) << 20);
+    return *cache;
 }
 
 } // namespace engine::detail

@@ -4,8 +4,11 @@
 
 #include "engine/core/Types.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <list>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace engine::detail {
@@ -35,5 +38,34 @@ struct TextImage {
 // False when the font cannot be opened (the caller logs). Empty text gives a 0 x 0 image.
 bool renderText(const std::string& utf8, const TextStyle& style, TextImage& out,
                 std::string& error);
+
+// renderText with the images it made kept by text and style: the same request again is a copy of
+// the pixels. The least recently used images go first once the kept pixels pass the budget.
+// Failures are not kept (the caller logs them).
+class RenderedTextCache {
+public:
+    explicit RenderedTextCache(size_t byteBudget) : budget_(byteBudget) {}
+    bool render(const std::string& utf8, const TextStyle& style, TextImage& out,
+                std::string& error);
+    size_t keptBytes() const { return bytes_; }
+    size_t keptImages() const { return entries_.size(); }
+    unsigned long misses() const { return misses_; }
+
+private:
+    struct Entry {
+        std::string key;
+        TextImage image;
+    };
+    void keep(std::string key, const TextImage& image);
+
+    size_t budget_;
+    size_t bytes_ = 0;
+    unsigned long misses_ = 0;
+    std::list<Entry> entries_; // most recently used first
+    std::unordered_map<std::string, std::list<Entry>::iterator> byKey_;
+};
+
+// The labels' cache.
+RenderedTextCache& renderedTextCache();
 
 } // namespace engine::detail

@@ -1,5 +1,6 @@
 #include "engine/core/Label.h"
 #include "engine/core/Log.h"
+#include "engine/core/detail/TextRender.h"
 
 #include <gtest/gtest.h>
 
@@ -98,3 +99,76 @@ TEST_F(LabelTest, MissingFontLogsOnceAndGivesZeroSize) {
 }
 
 } // namespace
+
+namespace {
+
+std::vector<uint8_t> pixelsOf(Label* label) {
+    Texture* t = label->getTexture();
+    return t ? t->pixels() : std::vector<uint8_t>();
+}
+
+} // namespace
+
+TEST_F(LabelTest, ColourAndAlignmentWaitForTheDrawAndKeepTheSize) {
+    RefPtr<Label> label(Label::createWithTTF("LV:7", FONT, 20));
+    const Size size = label->getContentSize();
+    label->setTextColor(Color4B::BLACK);
+    label->setAlignment(TextHAlignment::LEFT);
+    EXPECT_EQ(label->renderCount(), 1u);
+    EXPECT_EQ(label->getContentSize(), size);
+
+    // What the texture shows is what a label made in that style at once shows.
+    RefPtr<Label> direct(Label::createWithTTF("", FONT, 20));
+    direct->setTextColor(Color4B::BLACK);
+    direct->setAlignment(TextHAlignment::LEFT);
+    direct->setString("LV:7");
+    EXPECT_EQ(pixelsOf(label.get()), pixelsOf(direct.get()));
+    EXPECT_EQ(label->renderCount(), 2u);
+    EXPECT_NE(pixelsOf(label.get()), pixelsOf(Label::createWithTTF("LV:7", FONT, 20)));
+}
+
+TEST_F(LabelTest, TextShownBeforeComesBackFromTheCacheWithTheSamePixels) {
+    auto& cache = detail::renderedTextCache();
+    RefPtr<Label> label(Label::createWithTTF("# 3", FONT, 22));
+    label->enableOutline(Color4B(10, 20, 30, 255), 2);
+    const std::vector<uint8_t> first = pixelsOf(label.get());
+    const Size firstSize = label->getContentSize();
+    label->setString("# 12");
+    const unsigned long misses = cache.misses();
+    label->setString("# 3");
+    EXPECT_EQ(cache.misses(), misses);
+    EXPECT_EQ(label->getContentSize(), firstSize);
+    EXPECT_EQ(pixelsOf(label.get()), first);
+
+    // Another style of the same text is another image.
+    label->enableOutline(Color4B(10, 20, 30, 255), 1);
+    EXPECT_EQ(cache.misses(), misses + 1);
+    EXPECT_NE(label->getContentSize(), firstSize);
+}
+
+TEST(RenderedTextCacheTest, StaysWithinItsBudgetDroppingTheLeastRecentlyUsed) {
+    detail::TextStyle style;
+    style.fontPath = FONT;
+    style.pointSize = 16;
+    detail::TextImage image;
+    std::string error;
+    ASSERT_TRUE(detail::renderText("00", style, image, error));
+    // Room for several images of this size, far fewer than the texts below.
+    const size_t budget = 8 * (image.rgba.size() + 256);
+    detail::RenderedTextCache cache(budget);
+    ASSERT_TRUE(cache.render("00", style, image, error));
+    for (int i = 0; i < 20; ++i) {
+        ASSERT_TRUE(cache.render(std::to_string(100 + i), style, image, error));
+        ASSERT_TRUE(cache.render("00", style, image, error)); // always the freshest: kept
+        EXPECT_LE(cache.keptBytes(), budget);
+    }
+    EXPECT_EQ(cache.misses(), 21u);
+    ASSERT_TRUE(cache.render("100", style, image, error)); // long unused: gone
+    EXPECT_EQ(cache.misses(), 22u);
+
+    // A text too big for a fair share of the budget is rendered but not kept.
+    detail::RenderedTextCache tiny(64);
+    ASSERT_TRUE(tiny.render("00", style, image, error));
+    EXPECT_EQ(tiny.keptImages(), 0u);
+    EXPECT_GT(image.width, 0);
+}
