@@ -86,7 +86,7 @@ private:
     KeyboardReturnType returnType_ = KeyboardReturnType::DEFAULT;
     EditBoxDelegate* delegate_ = nullptr;
     bool editing_ = false;
-    Color3B fontColor_ = Color3B::BLACK;
+    Color3B fontColor_ = Color3B::kBlack;
     float fontSize_ = 24.f;
     NineSliceSprite* background_ = nullptr;
     Label* label_ = nullptr;

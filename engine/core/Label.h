@@ -53,8 +53,8 @@ private:
     std::string text_;
     std::string fontFile_;
     float fontSize_ = 12.f;
-    Color4B textColor_ = Color4B::WHITE;
-    Color4B outlineColor_ = Color4B::BLACK;
+    Color4B textColor_ = Color4B::kWhite;
+    Color4B outlineColor_ = Color4B::kBlack;
     int outlineWidth_ = 0;
     bool shadow_ = false;
     Color4B shadowColor_;

@@ -86,7 +86,7 @@ public:
     int getTag() const { return tag_; }
     void setName(const std::string& name) { name_ = name; }
     const std::string& getName() const { return name_; }
-    static constexpr int INVALID_TAG = -1;
+    static constexpr int kInvalidTag = -1;
 
     // --- children ---
     // Children draw in ascending local z-order; equal z keeps insertion order (stable).
@@ -186,7 +186,7 @@ private:
     bool cascadeOpacity_ = false;
     bool opacityModifyRGB_ = false;
     Color3B color_;
-    int tag_ = INVALID_TAG;
+    int tag_ = kInvalidTag;
     std::string name_;
     int localZOrder_ = 0;
     unsigned long orderOfArrival_ = 0;

@@ -19,14 +19,15 @@ using render_test::solidTexture;
 
 namespace {
 
-const Rgb BLACK{0, 0, 0}, RED{255, 0, 0}, GREEN{0, 255, 0}, BLUE{0, 0, 255}, WHITE{255, 255, 255};
+const Rgb kBlack{0, 0, 0}, kRed{255, 0, 0}, kGreen{0, 255, 0}, kBlue{0, 0, 255},
+    kWhite{255, 255, 255};
 
 // A white disc of radius r on transparent, premultiplied.
 Texture* discTexture(int size) {
     const float r = size * 0.5f;
     return patternTexture(size, size, [r](int x, int y) {
         float dx = x + 0.5f - r, dy = y + 0.5f - r;
-        return std::sqrt(dx * dx + dy * dy) < r ? Color4B::WHITE : Color4B(0, 0, 0, 0);
+        return std::sqrt(dx * dx + dy * dy) < r ? Color4B::kWhite : Color4B(0, 0, 0, 0);
     });
 }
 
@@ -49,11 +50,11 @@ TEST_F(GlRendererTest, AnchorAndRotationPlaceTheQuad) {
     drawFrame(root.get());
     auto img = grab();
     ASSERT_TRUE(img->valid());
-    EXPECT_TRUE(near(img->pixel(60, 40), RED));
-    EXPECT_TRUE(near(img->pixel(60, 22), RED));
-    EXPECT_TRUE(near(img->pixel(80, 70), BLACK)) << "where it lay before turning";
-    EXPECT_TRUE(near(img->pixel(45, 40), BLACK));
-    EXPECT_TRUE(near(img->pixel(60, 15), BLACK));
+    EXPECT_TRUE(near(img->pixel(60, 40), kRed));
+    EXPECT_TRUE(near(img->pixel(60, 22), kRed));
+    EXPECT_TRUE(near(img->pixel(80, 70), kBlack)) << "where it lay before turning";
+    EXPECT_TRUE(near(img->pixel(45, 40), kBlack));
+    EXPECT_TRUE(near(img->pixel(60, 15), kBlack));
 }
 
 TEST_F(GlRendererTest, OpacityBlendsOverWhatIsBelow) {
@@ -66,7 +67,7 @@ TEST_F(GlRendererTest, OpacityBlendsOverWhatIsBelow) {
     auto img = grab();
     // Half white over blue, half white over black.
     EXPECT_TRUE(near(img->pixel(80, 60), Rgb{128, 128, 255}, 3));
-    EXPECT_TRUE(near(img->pixel(80, 85), BLUE));
+    EXPECT_TRUE(near(img->pixel(80, 85), kBlue));
     Sprite* alone = solidSprite(20, 20, Color4B(255, 255, 255, 255), {20, 20});
     alone->setOpacity(64);
     root->addChild(alone);
@@ -85,9 +86,9 @@ TEST_F(GlRendererTest, ZOrderDecidesWhatIsOnTop) {
     root->addChild(blue, 2); // same z as red, added later: above it
     drawFrame(root.get());
     auto img = grab();
-    EXPECT_TRUE(near(img->pixel(75, 50), RED)) << "overlap of red (z 2) and green (z 1)";
-    EXPECT_TRUE(near(img->pixel(95, 60), GREEN));
-    EXPECT_TRUE(near(img->pixel(70, 60), BLUE));
+    EXPECT_TRUE(near(img->pixel(75, 50), kRed)) << "overlap of red (z 2) and green (z 1)";
+    EXPECT_TRUE(near(img->pixel(95, 60), kGreen));
+    EXPECT_TRUE(near(img->pixel(70, 60), kBlue));
 }
 
 TEST_F(GlRendererTest, InvertedClippingNodeShowsOutsideTheStencilShape) {
@@ -103,16 +104,16 @@ TEST_F(GlRendererTest, InvertedClippingNodeShowsOutsideTheStencilShape) {
     inner->setInverted(true);
     inner->setAlphaThreshold(0.5f);
     outer->addChild(inner);
-    inner->addChild(solidSprite(W, H, Color4B(0, 255, 0, 255), {W / 2.f, H / 2.f}));
+    inner->addChild(solidSprite(kW, kH, Color4B(0, 255, 0, 255), {kW / 2.f, kH / 2.f}));
     // Drawn after the clips: unaffected by them.
     root->addChild(solidSprite(6, 6, Color4B(0, 0, 255, 255), {5, 5}));
     drawFrame(root.get());
     auto img = grab();
-    EXPECT_TRUE(near(img->pixel(80, 60), BLACK)) << "disc centre is cut out";
-    EXPECT_TRUE(near(img->pixel(62, 42), GREEN)) << "disc quad's transparent corner still shows";
-    EXPECT_TRUE(near(img->pixel(40, 30), GREEN)) << "inside the rectangle";
-    EXPECT_TRUE(near(img->pixel(20, 60), BLACK)) << "outside the outer clip";
-    EXPECT_TRUE(near(img->pixel(5, 5), BLUE)) << "clipping ended with its node";
+    EXPECT_TRUE(near(img->pixel(80, 60), kBlack)) << "disc centre is cut out";
+    EXPECT_TRUE(near(img->pixel(62, 42), kGreen)) << "disc quad's transparent corner still shows";
+    EXPECT_TRUE(near(img->pixel(40, 30), kGreen)) << "inside the rectangle";
+    EXPECT_TRUE(near(img->pixel(20, 60), kBlack)) << "outside the outer clip";
+    EXPECT_TRUE(near(img->pixel(5, 5), kBlue)) << "clipping ended with its node";
     EXPECT_EQ(ctx().lastFrameStats().stencilLayers, 2u);
     EXPECT_EQ(ctx().lastFrameStats().quads, 4u) << "two shapes, the content, the square after";
 }
@@ -134,13 +135,13 @@ TEST_F(GlRendererTest, LabelOutlineAndFillColours) {
     const Rect box = label->getBoundingBox();
     for (int y = int(box.minY()); y < int(box.maxY()); ++y)
         for (int x = int(box.minX()); x < int(box.maxX()); ++x) {
-            Rgb p = img->pixel(std::clamp(x, 0, W - 1), std::clamp(y, 0, H - 1));
-            red += near(p, RED, 20) ? 1 : 0;
-            white += near(p, WHITE, 20) ? 1 : 0;
+            Rgb p = img->pixel(std::clamp(x, 0, kW - 1), std::clamp(y, 0, kH - 1));
+            red += near(p, kRed, 20) ? 1 : 0;
+            white += near(p, kWhite, 20) ? 1 : 0;
         }
     EXPECT_GT(red, 100) << "outline";
     EXPECT_GT(white, 100) << "fill";
-    EXPECT_TRUE(near(img->pixel(int(box.midX()), int(box.midY())), WHITE, 20))
+    EXPECT_TRUE(near(img->pixel(int(box.midX()), int(box.midY())), kWhite, 20))
         << "the bar of the H is filled";
 }
 
@@ -169,10 +170,10 @@ TEST_F(GlRendererTest, RotatedSheetFrameIsTurnedBack) {
     drawFrame(root.get());
     auto img = grab();
     // Drawn 80 x 40 around (80, 60): x 40..120, y 40..80.
-    EXPECT_TRUE(near(img->pixel(50, 60), RED));
-    EXPECT_TRUE(near(img->pixel(110, 75), BLUE)) << "top right";
-    EXPECT_TRUE(near(img->pixel(110, 45), GREEN)) << "bottom right";
-    EXPECT_TRUE(near(img->pixel(30, 60), BLACK)) << "nothing of the sheet around it";
+    EXPECT_TRUE(near(img->pixel(50, 60), kRed));
+    EXPECT_TRUE(near(img->pixel(110, 75), kBlue)) << "top right";
+    EXPECT_TRUE(near(img->pixel(110, 45), kGreen)) << "bottom right";
+    EXPECT_TRUE(near(img->pixel(30, 60), kBlack)) << "nothing of the sheet around it";
 }
 
 TEST_F(GlRendererTest, RadialWipeCoversTheNotYetSweptPart) {
@@ -184,17 +185,18 @@ TEST_F(GlRendererTest, RadialWipeCoversTheNotYetSweptPart) {
         Rgb upperRight, lowerRight, lowerLeft, upperLeft;
     };
     const Case cases[] = {
-        {0.f, RED, RED, RED, RED},      {0.25f, BLUE, RED, RED, RED},  {0.5f, BLUE, BLUE, RED, RED},
-        {0.75f, BLUE, BLUE, BLUE, RED}, {1.f, BLUE, BLUE, BLUE, BLUE},
+        {0.f, kRed, kRed, kRed, kRed},     {0.25f, kBlue, kRed, kRed, kRed},
+        {0.5f, kBlue, kBlue, kRed, kRed},  {0.75f, kBlue, kBlue, kBlue, kRed},
+        {1.f, kBlue, kBlue, kBlue, kBlue},
     };
     Texture* blue = solidTexture(4, 4, Color4B(0, 0, 255, 255));
     Texture* red = solidTexture(4, 4, Color4B(255, 0, 0, 255));
     auto fullQuad = [](Color4B c) {
         Quad q;
         q.bl.pos = {0, 0};
-        q.br.pos = {float(W), 0};
-        q.tl.pos = {0, float(H)};
-        q.tr.pos = {float(W), float(H)};
+        q.br.pos = {float(kW), 0};
+        q.tl.pos = {0, float(kH)};
+        q.tr.pos = {float(kW), float(kH)};
         q.bl.u = q.tl.u = 0;
         q.br.u = q.tr.u = 1;
         q.tl.v = q.tr.v = 0;
@@ -204,9 +206,9 @@ TEST_F(GlRendererTest, RadialWipeCoversTheNotYetSweptPart) {
     };
     for (const Case& c : cases) {
         begin();
-        ctx().drawQuad(blue, fullQuad(Color4B::WHITE), BlendMode::PREMULTIPLIED);
+        ctx().drawQuad(blue, fullQuad(Color4B::kWhite), BlendMode::PREMULTIPLIED);
         ctx().beginCapture();
-        ctx().drawQuad(red, fullQuad(Color4B::WHITE), BlendMode::PREMULTIPLIED);
+        ctx().drawQuad(red, fullQuad(Color4B::kWhite), BlendMode::PREMULTIPLIED);
         ctx().endCapture();
         ctx().drawCaptureRadial(c.swept);
         ctx().endFrame();
@@ -222,7 +224,7 @@ TEST_F(GlRendererTest, RadialWipeCoversTheNotYetSweptPart) {
 TEST_F(GlRendererTest, ViewportShowsTheDesignAreaBetweenBlackBars) {
     // A scene 80 x 120 points wide shown in the 160 x 120 frame: a 40-pixel bar on each side.
     // The frame before filled the whole window white; the bars must not keep any of it.
-    Texture* white = solidTexture(4, 4, Color4B::WHITE);
+    Texture* white = solidTexture(4, 4, Color4B::kWhite);
     Texture* red = solidTexture(4, 4, Color4B(255, 0, 0, 255));
     auto area = [](float w, float h) {
         Quad q;
@@ -232,17 +234,17 @@ TEST_F(GlRendererTest, ViewportShowsTheDesignAreaBetweenBlackBars) {
         q.tr.pos = {w, h};
         q.br.u = q.tr.u = 1;
         q.bl.v = q.br.v = 1;
-        q.bl.color = q.br.color = q.tl.color = q.tr.color = Color4B::WHITE;
+        q.bl.color = q.br.color = q.tl.color = q.tr.color = Color4B::kWhite;
         return q;
     };
     begin();
-    ctx().drawQuad(white, area(W, H), BlendMode::PREMULTIPLIED);
+    ctx().drawQuad(white, area(kW, kH), BlendMode::PREMULTIPLIED);
     ctx().endFrame();
 
     ctx().setViewport(Rect(40, 0, 80, 120));
     for (bool captured : {false, true}) {
         SCOPED_TRACE(captured ? "through a transition's capture" : "drawn directly");
-        ctx().beginFrame(Size(W, H), Size(80, 120));
+        ctx().beginFrame(Size(kW, kH), Size(80, 120));
         if (captured) {
             ctx().beginCapture();
             ctx().drawQuad(red, area(80, 120), BlendMode::PREMULTIPLIED);
@@ -253,10 +255,10 @@ TEST_F(GlRendererTest, ViewportShowsTheDesignAreaBetweenBlackBars) {
         }
         ctx().endFrame();
         auto img = grab();
-        EXPECT_TRUE(near(img->pixel(20, 60), BLACK));
-        EXPECT_TRUE(near(img->pixel(140, 60), BLACK));
-        EXPECT_TRUE(near(img->pixel(42, 2), RED));
-        EXPECT_TRUE(near(img->pixel(117, 117), RED));
+        EXPECT_TRUE(near(img->pixel(20, 60), kBlack));
+        EXPECT_TRUE(near(img->pixel(140, 60), kBlack));
+        EXPECT_TRUE(near(img->pixel(42, 2), kRed));
+        EXPECT_TRUE(near(img->pixel(117, 117), kRed));
     }
 }
 
@@ -281,15 +283,15 @@ TEST_F(GlRendererTest, SeparateImagesBatchAndChangedPixelsReupload) {
     drawFrame(root.get());
     EXPECT_EQ(ctx().lastFrameStats().textureUploads, 1u);
     auto img = grab();
-    EXPECT_TRUE(near(img->pixel(4, 4), WHITE)) << "the new pixels are shown";
-    EXPECT_TRUE(near(img->pixel(14, 4), GREEN));
+    EXPECT_TRUE(near(img->pixel(4, 4), kWhite)) << "the new pixels are shown";
+    EXPECT_TRUE(near(img->pixel(14, 4), kGreen));
 }
 
 TEST_F(GlRendererTest, WithoutAtlasEveryTextureChangeIsADrawCall) {
     platform_.reset();
     SdlPlatform::Options o;
-    o.width = W;
-    o.height = H;
+    o.width = kW;
+    o.height = kH;
     o.hidden = true;
     o.textureAtlas = false;
     platform_ = SdlPlatform::create(o);
@@ -305,8 +307,8 @@ TEST_F(GlRendererTest, WithoutAtlasEveryTextureChangeIsADrawCall) {
     drawFrame(root.get());
     EXPECT_EQ(ctx().lastFrameStats().drawCalls, 2u);
     auto img = grab();
-    EXPECT_TRUE(near(img->pixel(4, 4), RED));
-    EXPECT_TRUE(near(img->pixel(94, 4), GREEN));
+    EXPECT_TRUE(near(img->pixel(4, 4), kRed));
+    EXPECT_TRUE(near(img->pixel(94, 4), kGreen));
 }
 
 TEST_F(GlRendererTest, ScreenshotIsAPngOfTheFrameSize) {
@@ -324,10 +326,10 @@ TEST_F(GlRendererTest, ScreenshotIsAPngOfTheFrameSize) {
     EXPECT_EQ(0, std::memcmp(sig, png, 8));
     render_test::Image img(path);
     ASSERT_TRUE(img.valid());
-    EXPECT_EQ(img.width(), W);
-    EXPECT_EQ(img.height(), H);
-    EXPECT_TRUE(near(img.pixel(5, 5), RED)) << "rows are not upside down";
-    EXPECT_TRUE(near(img.pixel(5, H - 5), BLACK));
+    EXPECT_EQ(img.width(), kW);
+    EXPECT_EQ(img.height(), kH);
+    EXPECT_TRUE(near(img.pixel(5, 5), kRed)) << "rows are not upside down";
+    EXPECT_TRUE(near(img.pixel(5, kH - 5), kBlack));
 
     EXPECT_FALSE(ctx().saveScreenshot("/nonexistent-dir/shot.png"));
 }

@@ -11,12 +11,12 @@ namespace engine::gl {
 namespace {
 
 // Each page starts with an 8 x 8 block: the left half white, the right half transparent.
-constexpr int RESERVED = 8;
-constexpr int WHITE_X = 2, CLEAR_X = 6, RESERVED_MID_Y = 4;
+constexpr int kReserved = 8;
+constexpr int kWhiteX = 2, kClearX = 6, kReservedMidY = 4;
 
 // One texel of padding around packed images, copied from their edge, keeps linear filtering
 // from bleeding neighbours into a sprite's border.
-constexpr int PAD = 1;
+constexpr int kPad = 1;
 
 void setSampling() {
     GL_CHECK(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR));
@@ -67,26 +67,26 @@ void TextureStore::addPage() {
     setSampling();
     GL_CHECK(glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, options_.pageSize, options_.pageSize, 0,
                           GL_RGBA, GL_UNSIGNED_BYTE, nullptr));
-    std::vector<uint8_t> block(RESERVED * RESERVED * 4, 0);
-    for (int y = 0; y < RESERVED; ++y)
-        std::memset(&block[size_t(y * RESERVED) * 4], 255, RESERVED / 2 * 4);
-    GL_CHECK(glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, RESERVED, RESERVED, GL_RGBA, GL_UNSIGNED_BYTE,
-                             block.data()));
-    page.shelves.push_back({0, RESERVED, RESERVED});
-    page.nextY = RESERVED;
+    std::vector<uint8_t> block(kReserved * kReserved * 4, 0);
+    for (int y = 0; y < kReserved; ++y)
+        std::memset(&block[size_t(y * kReserved) * 4], 255, kReserved / 2 * 4);
+    GL_CHECK(glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kReserved, kReserved, GL_RGBA,
+                             GL_UNSIGNED_BYTE, block.data()));
+    page.shelves.push_back({0, kReserved, kReserved});
+    page.nextY = kReserved;
     pages_.push_back(std::move(page));
 }
 
 TextureBinding TextureStore::texelOf(const Page& page, int x) const {
     float s = float(options_.pageSize);
-    return {page.name, (float(x) + 0.5f) / s, (float(RESERVED_MID_Y) + 0.5f) / s, 0.f, 0.f};
+    return {page.name, (float(x) + 0.5f) / s, (float(kReservedMidY) + 0.5f) / s, 0.f, 0.f};
 }
 
 TextureBinding TextureStore::white(GLuint preferred) const {
     for (const Page& p : pages_)
         if (p.name == preferred)
-            return texelOf(p, WHITE_X);
-    return texelOf(pages_.front(), WHITE_X);
+            return texelOf(p, kWhiteX);
+    return texelOf(pages_.front(), kWhiteX);
 }
 
 TextureStore::Entry& TextureStore::entryFor(Texture& texture) {
@@ -129,7 +129,7 @@ void TextureStore::flushIfPendingUses(const Entry& e) {
 void TextureStore::upload(Entry& e, const Texture& texture) {
     ++uploads_;
     if (!hasPixels(texture)) {
-        e.binding = texelOf(pages_.front(), CLEAR_X);
+        e.binding = texelOf(pages_.front(), kClearX);
         return;
     }
     bool packed = options_.atlas && texture.getPixelsWide() <= options_.maxPacked &&
@@ -156,7 +156,7 @@ void TextureStore::uploadOwn(Entry& e, const Texture& texture) {
 
 void TextureStore::uploadPacked(Entry& e, const Texture& texture) {
     const int w = texture.getPixelsWide(), h = texture.getPixelsHigh();
-    const int pw = w + 2 * PAD, ph = h + 2 * PAD;
+    const int pw = w + 2 * kPad, ph = h + 2 * kPad;
     if (e.ownName) {
         flushIfPendingUses(e);
         glDeleteTextures(1, &e.ownName);
@@ -182,19 +182,20 @@ void TextureStore::uploadPacked(Entry& e, const Texture& texture) {
     scratch_.resize(size_t(pw) * size_t(ph) * 4);
     const uint8_t* src = texture.pixels().data();
     for (int row = 0; row < ph; ++row) {
-        int sy = std::clamp(row - PAD, 0, h - 1);
+        int sy = std::clamp(row - kPad, 0, h - 1);
         uint8_t* dst = &scratch_[size_t(row) * size_t(pw) * 4];
         const uint8_t* line = src + size_t(sy) * size_t(w) * 4;
         std::memcpy(dst, line, 4);
-        std::memcpy(dst + 4 * PAD, line, size_t(w) * 4);
-        std::memcpy(dst + size_t(w + PAD) * 4, line + size_t(w - 1) * 4, 4);
+        std::memcpy(dst + 4 * kPad, line, size_t(w) * 4);
+        std::memcpy(dst + size_t(w + kPad) * 4, line + size_t(w - 1) * 4, 4);
     }
     const Page& page = pages_[size_t(e.page)];
     GL_CHECK(glBindTexture(GL_TEXTURE_2D, page.name));
     GL_CHECK(glTexSubImage2D(GL_TEXTURE_2D, 0, e.x, e.y, pw, ph, GL_RGBA, GL_UNSIGNED_BYTE,
                              scratch_.data()));
     float s = float(options_.pageSize);
-    e.binding = {page.name, float(e.x + PAD) / s, float(e.y + PAD) / s, float(w) / s, float(h) / s};
+    e.binding = {page.name, float(e.x + kPad) / s, float(e.y + kPad) / s, float(w) / s,
+                 float(h) / s};
 }
 
 bool TextureStore::allocateOnPage(Page& page, int w, int h, int& x, int& y) {
@@ -238,8 +239,8 @@ void TextureStore::emptyAllPages() {
     if (flushPending)
         flushPending();
     for (Page& p : pages_) {
-        p.shelves.assign(1, Shelf{0, RESERVED, RESERVED});
-        p.nextY = RESERVED;
+        p.shelves.assign(1, Shelf{0, kReserved, kReserved});
+        p.nextY = kReserved;
     }
     for (Entry& e : entries_) {
         if (e.texture && e.page >= 0) {
