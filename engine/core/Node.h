@@ -51,7 +51,6 @@ public:
     void setScale(float s);
     void setScale(float sx, float sy);
     void setScaleX(float sx);
-    void setScaleY(float sy);
     // The x scale; asserts nothing when x and y differ (the x scale is returned).
     float getScale() const { return scaleX_; }
     float getScaleX() const { return scaleX_; }
@@ -129,8 +128,6 @@ public:
     // scene; an action run on a node outside it starts when the node enters) ---
     Action* runAction(Action* action);
     void stopAllActions();
-    void stopAction(Action* action);
-    void stopActionByTag(int tag);
     Action* getActionByTag(int tag) const;
     size_t getNumberOfRunningActions() const;
 
@@ -156,7 +153,6 @@ public:
     bool isRunning() const { return running_; }
     // Stops actions and scheduled work of this node and its descendants.
     virtual void cleanup();
-    Scene* getScene() const;
 
     // --- drawing (the engine calls visit on the running scene each frame) ---
     virtual void visit(RenderContext& ctx, const Affine& parentToWorld, uint8_t parentOpacity);
@@ -164,8 +160,6 @@ public:
     virtual void draw(RenderContext& ctx, const Affine& nodeToWorld, uint8_t displayedOpacity);
 
     // Opaque per-node data for game code that wants it.
-    void setUserData(void* data) { userData_ = data; }
-    void* getUserData() const { return userData_; }
 
 protected:
     Node();
@@ -196,7 +190,6 @@ private:
     bool running_ = false;
     mutable bool transformDirty_ = true;
     mutable Affine localTransform_;
-    void* userData_ = nullptr;
 };
 
 // A scene is the root of a running graph. Its content size is the visible size.

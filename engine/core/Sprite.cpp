@@ -156,13 +156,10 @@ void Sprite::draw(RenderContext& ctx, const Affine& nodeToWorld, uint8_t display
     box.region = rect_;
     box.rotated = rectRotated_;
     box.flipX = flippedX_;
-    box.flipY = flippedY_;
     Vec2 origin = offsetPosition_;
     // A flipped trimmed frame mirrors its place in the content box as well.
     if (flippedX_)
         origin.x = content.width - (origin.x + rect_.size.width);
-    if (flippedY_)
-        origin.y = content.height - (origin.y + rect_.size.height);
     box.local = Rect(origin.x, origin.y, rect_.size.width, rect_.size.height);
     const bool premultiplied = isOpacityModifyRGB();
     Quad q = detail::makeQuad(box, nodeToWorld, float(texture_->getPixelsWide()),
@@ -256,11 +253,6 @@ void Animation::addSpriteFrame(SpriteFrame* frame) {
 
 void Animation::addSpriteFrameWithName(const std::string& name) {
     addSpriteFrame(SpriteFrameCache::instance().getSpriteFrameByName(name));
-}
-
-void Animation::addSpriteFrameWithFile(const std::string& file) {
-    Texture* t = TextureCache::instance().addImage(file);
-    addSpriteFrame(SpriteFrame::create(t, fullRect(t)));
 }
 
 } // namespace engine

@@ -86,8 +86,6 @@ public:
     SpriteFrame* getSpriteFrame() const { return frame_.get(); }
     void setFlippedX(bool flipped) { flippedX_ = flipped; }
     bool isFlippedX() const { return flippedX_; }
-    void setFlippedY(bool flipped) { flippedY_ = flipped; }
-    bool isFlippedY() const { return flippedY_; }
 
     // Offset of the drawn quad inside the content box (trimmed sheet frames).
     const Vec2& getOffsetPosition() const { return offsetPosition_; }
@@ -101,7 +99,6 @@ protected:
     Rect rect_;
     bool rectRotated_ = false;
     bool flippedX_ = false;
-    bool flippedY_ = false;
     Vec2 offsetPosition_;
 };
 
@@ -130,7 +127,6 @@ public:
     void addSpriteFrame(SpriteFrame* frame);
     // Adds the cache's frame of that name; a missing name is skipped (and logged by the cache).
     void addSpriteFrameWithName(const std::string& name);
-    void addSpriteFrameWithFile(const std::string& file);
     void setDelayPerUnit(float delay) { delay_ = delay; }
     float getDelayPerUnit() const { return delay_; }
     // When true the sprite shows its original frame again when the animation ends.

@@ -44,9 +44,6 @@ struct Rect {
     constexpr bool containsPoint(const Vec2& p) const {
         return p.x >= minX() && p.x <= maxX() && p.y >= minY() && p.y <= maxY();
     }
-    constexpr bool intersectsRect(const Rect& r) const {
-        return !(maxX() < r.minX() || r.maxX() < minX() || maxY() < r.minY() || r.maxY() < minY());
-    }
     constexpr bool operator==(const Rect& o) const { return origin == o.origin && size == o.size; }
 };
 
