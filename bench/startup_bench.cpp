@@ -2,11 +2,11 @@
 // start to the end of its first frame (the game's launch, the front page built and drawn).
 //   startup_bench [--runs N] [--gl]     (--gl: an off-screen GL window of 1280 x 720, as a
 //                                        player sees it; needs SDL_VIDEODRIVER=offscreen)
+#include "bench/BenchSupport.h"
 #include "desktop/HeadlessMatch.h"
 
 #include "engine/core/App.h"
 #include "engine/core/Log.h"
-#include "engine/render/gl/SdlPlatform.h"
 
 #include <GLES2/gl2.h>
 
@@ -24,20 +24,13 @@ namespace {
 double oneStartUp(bool gl) {
     const auto t0 = std::chrono::steady_clock::now();
     engine::setLogLevel(engine::LogLevel::ERROR);
-    char pattern[] = "/tmp/vorlaskade-bench-XXXXXX";
+    const bench::DataFolder data;
     desktop::MatchOptions options;
     options.mode = 0;
     options.autoplay = false;
-    options.dataDir = mkdtemp(pattern) ? pattern : "/tmp";
-    if (gl) {
-        options.makePlatform = []() -> std::unique_ptr<engine::Platform> {
-            engine::SdlPlatform::Options po;
-            po.width = 1280;
-            po.height = 720;
-            po.hidden = true;
-            return engine::SdlPlatform::create(po);
-        };
-    }
+    options.dataDir = data.path();
+    if (gl)
+        options.makePlatform = bench::offscreenWindow;
     desktop::HeadlessMatch match(options);
     if (!match.launched())
         return -1;
