@@ -33,6 +33,12 @@ struct StickLayout {
 // nullopt otherwise (the sticks take no touches until then).
 std::optional<StickLayout> sticks();
 
+// Whether a press at `point` starts on the bare field of the running battle: the battle is live
+// (no loading overlay, no scene transition), no result or pause panel is open, and the point is
+// on none of the things the battle answers (either joystick, the pause sprite, the upgrade
+// panel). A desktop shell aims and fires with such a press of the left mouse button.
+bool onBareField(engine::Vec2 point);
+
 // The battle's numbers, for summaries and benchmarks. All zero (level 1) without a running
 // battle or before the hero exists.
 struct Numbers {
