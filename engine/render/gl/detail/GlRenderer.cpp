@@ -353,9 +353,16 @@ void GlRenderer::pushClip(bool inverted, float alphaThreshold) {
     GL_CHECK(glStencilMask(0xFF));
     GL_CHECK(glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE));
     if (inverted) {
-        GL_CHECK(glStencilFunc(GL_EQUAL, parent, 0xFF));
-        GL_CHECK(glStencilOp(GL_KEEP, GL_KEEP, GL_INCR));
-        stencilFullArea();
+        if (parent == 0) {
+            // The whole frame is the parent's region: raise it by clearing, not drawing.
+            GL_CHECK(glClearStencil(1));
+            GL_CHECK(glClear(GL_STENCIL_BUFFER_BIT));
+            GL_CHECK(glClearStencil(0));
+        } else {
+            GL_CHECK(glStencilFunc(GL_EQUAL, parent, 0xFF));
+            GL_CHECK(glStencilOp(GL_KEEP, GL_KEEP, GL_INCR));
+            stencilFullArea();
+        }
         GL_CHECK(glStencilFunc(GL_EQUAL, parent + 1, 0xFF));
         GL_CHECK(glStencilOp(GL_KEEP, GL_KEEP, GL_DECR));
     } else {
@@ -390,11 +397,18 @@ void GlRenderer::popClip() {
         endStencilShape();
     flush();
     const GLint level = GLint(clips_.size());
-    GL_CHECK(glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE));
-    GL_CHECK(glStencilFunc(GL_EQUAL, level, 0xFF));
-    GL_CHECK(glStencilOp(GL_KEEP, GL_KEEP, GL_DECR));
-    stencilFullArea();
-    GL_CHECK(glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE));
+    if (level == 1) {
+        // Below the outermost layer the stencil is 0 everywhere: a clear restores it without
+        // a draw.
+        GL_CHECK(glStencilMask(0xFF));
+        GL_CHECK(glClear(GL_STENCIL_BUFFER_BIT));
+    } else {
+        GL_CHECK(glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE));
+        GL_CHECK(glStencilFunc(GL_EQUAL, level, 0xFF));
+        GL_CHECK(glStencilOp(GL_KEEP, GL_KEEP, GL_DECR));
+        stencilFullArea();
+        GL_CHECK(glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE));
+    }
     clips_.pop_back();
     applyStencilForContent();
 }
