@@ -62,7 +62,7 @@ int main(int argc, char** argv) {
     engine::RenderContext& renderer = window->renderer();
     std::vector<unsigned> early, late, recent;
     unsigned worst = 0, worstQuads = 0;
-    unsigned long worstFrame = 0;
+    unsigned long worstFrame = 0, over16 = 0;
     size_t pages = 0;
     std::printf("frames      draws median  max   atlas pages\n");
     for (unsigned long f = 1; f <= frames; ++f) {
@@ -73,6 +73,8 @@ int main(int argc, char** argv) {
         recent.push_back(s.drawCalls);
         if (f > frames / 2)
             late.push_back(s.drawCalls);
+        if (s.drawCalls > 16)
+            ++over16;
         if (s.drawCalls > worst) {
             worst = s.drawCalls;
             worstFrame = f;
@@ -89,6 +91,7 @@ int main(int argc, char** argv) {
     std::printf("seed %u, %lu frames at 960x640: early-match draws (frames 150-450) median %u; "
                 "most draws %u at frame %lu (%u quads); atlas pages at most %zu\n",
                 seed, frames, floor, worst, worstFrame, worstQuads, pages);
+    std::printf("frames with more than 16 draws: %lu of %lu\n", over16, frames);
     std::printf("ratio late-match median/early median %.2f, most/early %.2f\n",
                 double(median(late)) / double(floor), double(worst) / double(floor));
     return 0;

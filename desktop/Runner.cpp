@@ -38,8 +38,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr unsigned long DEFAULT_HEADLESS_FRAMES = 9000;
-constexpr unsigned long CHECKPOINT_EVERY = 30;
+constexpr unsigned long kDefaultHeadlessFrames = 9000;
+constexpr unsigned long kCheckpointEvery = 30;
 
 // A headless run without a data folder of its own plays on a fresh, throw-away saved state: a
 // seeded run then replays exactly whatever was played before, and a demo never banks coins into
@@ -315,7 +315,7 @@ void Shell::saveScreenshots(unsigned long frame, engine::RenderContext& ctx) con
 }
 
 void Shell::afterFrame(unsigned long frame) {
-    if (!o_.recordFile.empty() && frame % CHECKPOINT_EVERY == 0)
+    if (!o_.recordFile.empty() && frame % kCheckpointEvery == 0)
         record_.checkpoints.emplace_back(frame, BattleProbe::stateHash());
     if (replay_ && !replayDiverged_) {
         const auto& cps = replay_->checkpoints;
@@ -361,7 +361,7 @@ int Shell::run() {
     auto& app = engine::App::instance();
     unsigned long limit = o_.frames > 0 ? static_cast<unsigned long>(o_.frames)
                           : replay_     ? replay_->frames
-                          : o_.headless ? DEFAULT_HEADLESS_FRAMES
+                          : o_.headless ? kDefaultHeadlessFrames
                                         : ~0ul;
     while (app.getTotalFrames() < limit) {
         auto start = Clock::now();

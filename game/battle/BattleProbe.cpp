@@ -164,7 +164,8 @@ void hashBullets(Fnv& f) {
         f.add(p.x);
         f.add(p.y);
     }
-    f.add(bulletList->count());
+    // Eight bytes on every machine (size_t is four in a browser): one seed, one hash everywhere.
+    f.add(uint64_t(bulletList->count()));
 }
 
 void hashPickups(Fnv& f) {
@@ -262,7 +263,12 @@ Numbers numbers() {
     n.pickups = int(countOf(toolsList));
     n.marks = int(countOf(henJiList));
     n.effects = int(countOf(effectList));
+    if (bulletList) {
+        for (const BulletObject* b : *bulletList)
+            n.heroBullets += b->isEnemyBullet ? 0 : 1;
+    }
     n.upgradePanelsOwed = upgradePannelTime;
+    n.camera = engine::Vec2(offSetX, offSetY);
     return n;
 }
 

@@ -55,8 +55,13 @@ struct Numbers {
     float attack = 0, defense = 0, moveSpeed = 0;
     int bulletsPerShot = 0, fireInterval = 0;
     int bots = 0, bullets = 0, pickups = 0, marks = 0, effects = 0;
+    // The hero's own shells among the bullets in flight.
+    int heroBullets = 0;
     // Level-ups whose upgrade panel has not been shown yet.
     int upgradePanelsOwed = 0;
+    // The battle's scroll offset: it follows the hero across the field, so together with the
+    // hero's screen position it tells how far the hero drove.
+    engine::Vec2 camera;
 };
 Numbers numbers();
 
