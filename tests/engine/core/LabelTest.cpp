@@ -110,26 +110,26 @@ std::vector<uint8_t> pixelsOf(Label* label) {
 } // namespace
 
 TEST_F(LabelTest, ColourAndAlignmentWaitForTheDrawAndKeepTheSize) {
-    RefPtr<Label> label(Label::createWithTTF("LV:7", FONT, 20));
+    RefPtr<Label> label(Label::createWithTTF("LV:7", kFont, 20));
     const Size size = label->getContentSize();
-    label->setTextColor(Color4B::BLACK);
+    label->setTextColor(Color4B::kBlack);
     label->setAlignment(TextHAlignment::LEFT);
     EXPECT_EQ(label->renderCount(), 1u);
     EXPECT_EQ(label->getContentSize(), size);
 
     // What the texture shows is what a label made in that style at once shows.
-    RefPtr<Label> direct(Label::createWithTTF("", FONT, 20));
-    direct->setTextColor(Color4B::BLACK);
+    RefPtr<Label> direct(Label::createWithTTF("", kFont, 20));
+    direct->setTextColor(Color4B::kBlack);
     direct->setAlignment(TextHAlignment::LEFT);
     direct->setString("LV:7");
     EXPECT_EQ(pixelsOf(label.get()), pixelsOf(direct.get()));
     EXPECT_EQ(label->renderCount(), 2u);
-    EXPECT_NE(pixelsOf(label.get()), pixelsOf(Label::createWithTTF("LV:7", FONT, 20)));
+    EXPECT_NE(pixelsOf(label.get()), pixelsOf(Label::createWithTTF("LV:7", kFont, 20)));
 }
 
 TEST_F(LabelTest, TextShownBeforeComesBackFromTheCacheWithTheSamePixels) {
     auto& cache = detail::renderedTextCache();
-    RefPtr<Label> label(Label::createWithTTF("# 3", FONT, 22));
+    RefPtr<Label> label(Label::createWithTTF("# 3", kFont, 22));
     label->enableOutline(Color4B(10, 20, 30, 255), 2);
     const std::vector<uint8_t> first = pixelsOf(label.get());
     const Size firstSize = label->getContentSize();
@@ -148,7 +148,7 @@ TEST_F(LabelTest, TextShownBeforeComesBackFromTheCacheWithTheSamePixels) {
 
 TEST(RenderedTextCacheTest, StaysWithinItsBudgetDroppingTheLeastRecentlyUsed) {
     detail::TextStyle style;
-    style.fontPath = FONT;
+    style.fontPath = kFont;
     style.pointSize = 16;
     detail::TextImage image;
     std::string error;
