@@ -1,6 +1,8 @@
 #include "desktop/Runner.h"
 
 #include "desktop/Autopilot.h"
+#include "desktop/DataFolders.h"
+#include "desktop/FrameTimes.h"
 #include "desktop/GameLink.h"
 #include "desktop/InputMapper.h"
 #include "desktop/SdlInput.h"
@@ -48,45 +50,37 @@ constexpr unsigned long CHECKPOINT_EVERY = 30;
 
 // A headless run without a data folder of its own plays on a fresh, throw-away saved state: a
 // seeded run then replays exactly whatever was played before, and a demo never banks coins into
-// the player's real save.
-std::string makeScratchDataDir() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "vorlaskade-headless-XXXXXX").string();
-    if (!mkdtemp(pattern.data()))
-        return ".";
-    return pattern;
+// the player's real save. False (said on stderr) when no folder can be had; "" in `dir` means
+// playing without saving.
+bool resolveDataDir(const Options& o, std::unique_ptr<ScratchFolder>& scratch, std::string& dir) {
+    std::string error;
+    if (!o.dataDir.empty()) {
+        dir = o.dataDir;
+    } else if (const char* env = std::getenv("VORLASKADE_DATA_DIR"); env && *env) {
+        dir = env;
+    } else if (o.headless) {
+        scratch = ScratchFolder::create(error);
+        if (!scratch) {
+            std::fprintf(stderr, "vorlaskade: %s\n", error.c_str());
+            return false;
+        }
+        dir = scratch->path();
+    } else {
+        dir = userDataFolder(error);
+        if (dir.empty())
+            std::fprintf(stderr, "vorlaskade: %s; playing without saving\n", error.c_str());
+    }
+    return true;
 }
 
-std::string resolveDataDir(const Options& o, std::string& scratch) {
-    if (!o.dataDir.empty())
-        return o.dataDir;
-    if (const char* env = std::getenv("VORLASKADE_DATA_DIR"); env && *env)
-        return env;
-    if (o.headless) {
-        scratch = makeScratchDataDir();
-        return scratch;
+void openSavedState(const std::string& dataDir) {
+    if (dataDir.empty()) {
+        engine::Settings::instance().openWithoutFile();
+        return;
     }
-    if (char* pref = SDL_GetPrefPath("", "vorlaskade")) {
-        std::string dir = pref;
-        SDL_free(pref);
-        return dir;
-    }
-    return ".";
+    engine::FileUtils::instance().setWritablePath(dataDir);
+    engine::Settings::instance().open(dataDir + "/settings.xml");
 }
-
-struct FrameTimes {
-    std::vector<double> micros;
-    double median() const {
-        if (micros.empty())
-            return 0;
-        std::vector<double> v = micros;
-        std::nth_element(v.begin(), v.begin() + long(v.size() / 2), v.end());
-        return v[v.size() / 2];
-    }
-    double worst() const {
-        return micros.empty() ? 0 : *std::max_element(micros.begin(), micros.end());
-    }
-};
 
 void writeSummary(const Options& o, unsigned long frames, const FrameTimes& times,
                   const Autopilot& pilot) {
@@ -158,15 +152,10 @@ private:
     int mode_ = 0;
     FrameTimes times_;
     AppDelegate* app_ = nullptr;
-    std::string scratchDataDir_; // a headless run's throw-away saved state, removed at the end
+    std::unique_ptr<ScratchFolder> scratch_; // a headless run's throw-away saved state
 };
 
-Shell::~Shell() {
-    if (!scratchDataDir_.empty()) {
-        std::error_code ignored;
-        std::filesystem::remove_all(scratchDataDir_, ignored);
-    }
-}
+Shell::~Shell() = default;
 
 bool Shell::loadReplay() {
     if (o_.replayFile.empty())
@@ -247,9 +236,10 @@ void Shell::installAudio() {
 bool Shell::setUp() {
     if (!loadReplay())
         return false;
-    std::string dataDir = resolveDataDir(o_, scratchDataDir_);
-    engine::FileUtils::instance().setWritablePath(dataDir);
-    engine::Settings::instance().open(dataDir + "/settings.xml");
+    std::string dataDir;
+    if (!resolveDataDir(o_, scratch_, dataDir))
+        return false;
+    openSavedState(dataDir);
 
     seed_ = replay_ ? replay_->seed : o_.seed.value_or(unsigned(std::time(nullptr)));
     mode_ = replay_ ? replay_->mode : o_.mode;
@@ -370,8 +360,7 @@ int Shell::run() {
         feedInput(frame);
         auto t0 = Clock::now();
         app.frame();
-        times_.micros.push_back(
-            std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
+        times_.add(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
         pilot_.observe();
         afterFrame(frame + 1);
         pace(start);
