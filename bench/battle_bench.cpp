@@ -5,11 +5,11 @@
 // Under callgrind only the frames are counted, so the instruction count per frame repeats on a
 // noisy machine:
 //   valgrind --tool=callgrind --collect-atstart=no build/bench/battle_bench --frames 3000
-#include "tests/soak/HeadlessMatch.h"
+#include "desktop/HeadlessMatch.h"
 
-#include "desktop/GameLink.h"
 #include "engine/core/App.h"
 #include "engine/core/Log.h"
+#include "game/battle/BattleProbe.h"
 
 #if __has_include(<valgrind/callgrind.h>)
 #include <valgrind/callgrind.h>
@@ -52,16 +52,16 @@ int main(int argc, char** argv) {
     }
     engine::setLogLevel(engine::LogLevel::ERROR);
     char pattern[] = "/tmp/vorlaskade-bench-XXXXXX";
-    soak::MatchOptions options;
+    desktop::MatchOptions options;
     options.seed = seed;
     options.dataDir = mkdtemp(pattern) ? pattern : "/tmp";
-    soak::HeadlessMatch match(options);
+    desktop::HeadlessMatch match(options);
     if (!match.launched()) {
         std::fprintf(stderr, "battle_bench: the game did not launch\n");
         return 1;
     }
     // Past the loading overlay, into the live battle.
-    for (unsigned long f = 0; f < warmup || !desktop::currentStickLayout(); ++f)
+    for (unsigned long f = 0; f < warmup || !BattleProbe::sticks(); ++f)
         match.frame();
     auto& app = engine::App::instance();
     std::vector<double> micros;
@@ -76,7 +76,7 @@ int main(int argc, char** argv) {
         CALLGRIND_TOGGLE_COLLECT;
         match.observe();
         micros.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
-        const int bots = desktop::currentBattleNumbers().bots;
+        const int bots = BattleProbe::numbers().bots;
         botsLow = std::min(botsLow, bots);
         botsHigh = std::max(botsHigh, bots);
     }

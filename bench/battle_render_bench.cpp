@@ -2,12 +2,12 @@
 // renderer, each frame (update and drawing) timed to glFinish. Compare with render_bench's floor
 // (the same number of quads from one static buffer in one draw call).
 //   SDL_VIDEODRIVER=offscreen battle_render_bench [--frames N] [--seed S]
-#include "tests/soak/HeadlessMatch.h"
+#include "desktop/HeadlessMatch.h"
 
-#include "desktop/GameLink.h"
 #include "engine/core/App.h"
 #include "engine/core/Log.h"
 #include "engine/render/gl/SdlPlatform.h"
+#include "game/battle/BattleProbe.h"
 
 #include <GLES2/gl2.h>
 
@@ -31,7 +31,7 @@ int main(int argc, char** argv) {
     }
     engine::setLogLevel(engine::LogLevel::ERROR);
     char pattern[] = "/tmp/vorlaskade-bench-XXXXXX";
-    soak::MatchOptions options;
+    desktop::MatchOptions options;
     options.seed = seed;
     options.dataDir = mkdtemp(pattern) ? pattern : "/tmp";
     options.makePlatform = []() -> std::unique_ptr<engine::Platform> {
@@ -41,13 +41,13 @@ int main(int argc, char** argv) {
         po.hidden = true;
         return engine::SdlPlatform::create(po);
     };
-    soak::HeadlessMatch match(options);
+    desktop::HeadlessMatch match(options);
     if (!match.launched()) {
         std::fprintf(stderr,
                      "battle_render_bench: no GL context (set SDL_VIDEODRIVER=offscreen)\n");
         return 1;
     }
-    for (unsigned long f = 0; f < 150 || !desktop::currentStickLayout(); ++f)
+    for (unsigned long f = 0; f < 150 || !BattleProbe::sticks(); ++f)
         match.frame();
     auto& app = engine::App::instance();
     std::vector<double> ms;

@@ -2,7 +2,7 @@
 // start to the end of its first frame (the game's launch, the front page built and drawn).
 //   startup_bench [--runs N] [--gl]     (--gl: an off-screen GL window of 1280 x 720, as a
 //                                        player sees it; needs SDL_VIDEODRIVER=offscreen)
-#include "tests/soak/HeadlessMatch.h"
+#include "desktop/HeadlessMatch.h"
 
 #include "engine/core/App.h"
 #include "engine/core/Log.h"
@@ -25,7 +25,7 @@ double oneStartUp(bool gl) {
     const auto t0 = std::chrono::steady_clock::now();
     engine::setLogLevel(engine::LogLevel::ERROR);
     char pattern[] = "/tmp/vorlaskade-bench-XXXXXX";
-    soak::MatchOptions options;
+    desktop::MatchOptions options;
     options.mode = 0;
     options.autoplay = false;
     options.dataDir = mkdtemp(pattern) ? pattern : "/tmp";
@@ -38,7 +38,7 @@ double oneStartUp(bool gl) {
             return engine::SdlPlatform::create(po);
         };
     }
-    soak::HeadlessMatch match(options);
+    desktop::HeadlessMatch match(options);
     if (!match.launched())
         return -1;
     engine::App::instance().frame();

@@ -1,15 +1,7 @@
 #include "desktop/Autopilot.h"
 
-#include "desktop/GameLink.h"
-#include "desktop/GameLinkDetail.h"
 #include "engine/core/App.h"
 #include "engine/core/Log.h"
-#include "game/battle/BattleGlobals.h"
-#include "game/battle/GameScene.h"
-#include "game/objects/EnemyTankObject.h"
-#include "game/objects/GroundObject.h"
-#include "game/objects/TankObject.h"
-#include "game/objects/ToolsForTank.h"
 
 #include <algorithm>
 #include <cmath>
@@ -33,43 +25,31 @@ Vec2 unit(Vec2 v) {
     return len > 0.f ? Vec2(v.x / len, v.y / len) : Vec2();
 }
 
-// Screen position of a node placed in its parent's space.
-Vec2 onScreen(const engine::Node* node) {
-    const engine::Node* parent = node->getParent();
-    return parent ? parent->convertToWorldSpace(node->getPosition()) : node->getPosition();
-}
-
 } // namespace
 
-const ToolsForTank* Autopilot::nearestRepairBox(const Vec2& hero) const {
-    const ToolsForTank* best = nullptr;
+std::optional<Vec2> Autopilot::nearestRepairBox(const BattleProbe::Field& field, const Vec2& hero) {
+    std::optional<Vec2> best;
     float bestDistance = 1.1f * H;
-    if (!toolsList)
-        return nullptr;
-    for (const ToolsForTank* t : *toolsList) {
-        if (t->taken || t->toolType != 5 || !t->sprite)
+    for (const BattleProbe::Pickup& p : field.pickups) {
+        if (p.taken || p.kind != BattleProbe::PickupKind::REPAIR_BOX)
             continue;
-        float d = onScreen(t->sprite).distance(hero);
+        float d = p.at.distance(hero);
         if (d < bestDistance) {
             bestDistance = d;
-            best = t;
+            best = p.at;
         }
     }
     return best;
 }
 
-const GroundObject* Autopilot::nearestGrass(const Vec2& hero) const {
-    const GroundObject* best = nullptr;
+std::optional<Vec2> Autopilot::nearestGrass(const BattleProbe::Field& field, const Vec2& hero) {
+    std::optional<Vec2> best;
     float bestDistance = std::numeric_limits<float>::max();
-    if (!grassList)
-        return nullptr;
-    for (const GroundObject* g : *grassList) {
-        if (!g->sprite)
-            continue;
-        float d = onScreen(g->sprite).distance(hero);
+    for (const Vec2& patch : field.grass) {
+        float d = patch.distance(hero);
         if (d < bestDistance) {
             bestDistance = d;
-            best = g;
+            best = patch;
         }
     }
     return best;
@@ -80,16 +60,25 @@ void Autopilot::tap(TouchFeed& feed, float x, float y) {
     feed.deliver(TouchPhase::ENDED, TAP_FINGER, Vec2(x, y));
 }
 
-bool Autopilot::tapUpgradeIcon(TouchFeed& feed) {
-    GameScene* battle = runningBattle();
-    if (!battle || !pannelToolIconList || pannelToolIconList->empty()) {
+bool Autopilot::pressResultButton(const BattleProbe::ResultPanel& panel, TouchFeed& feed,
+                                  bool retry) {
+    const std::optional<Vec2>& button = retry ? panel.retry : panel.home;
+    if (!button)
+        return false;
+    feed.deliver(TouchPhase::BEGAN, RESULT_FINGER, *button);
+    feed.deliver(TouchPhase::ENDED, RESULT_FINGER, *button);
+    return true;
+}
+
+bool Autopilot::tapUpgradeIcon(const BattleProbe::UpgradePanel& panel, TouchFeed& feed) {
+    if (!panel.open) {
         reelsStoppedFrames_ = 0;
         sawLastReelSpin_ = false;
         return false;
     }
     // The panel takes taps as soon as the last reel is slow, and it is slow before it starts:
     // wait until it has spun and stopped, as a player would.
-    if (battle->reel3Speed > 0.01f * engine::App::instance().getVisibleSize().height) {
+    if (panel.lastReelSpeed > 0.01f * engine::App::instance().getVisibleSize().height) {
         sawLastReelSpin_ = true;
         return false;
     }
@@ -103,10 +92,9 @@ bool Autopilot::tapUpgradeIcon(TouchFeed& feed) {
     sawLastReelSpin_ = false;
     // Once the reels stop only their main icons are left: take each in turn across panels, so
     // every kind of upgrade gets picked now and then.
-    size_t count = pannelToolIconList->count();
+    size_t count = panel.icons.size();
     size_t pick = size_t(picks_++) % count;
-    engine::Node* icon = pannelToolIconList->objectAtIndex(pick);
-    Vec2 at = onScreen(icon);
+    Vec2 at = panel.icons[pick];
     engine::logTagged(engine::LogLevel::INFO, "pilot",
                       "picking icon %zu of %zu on the upgrade panel at frame %lu", pick + 1, count,
                       engine::App::instance().getTotalFrames());
@@ -116,83 +104,81 @@ bool Autopilot::tapUpgradeIcon(TouchFeed& feed) {
 
 void Autopilot::think(InputMapper& mapper, TouchFeed& feed) {
     ++framesThinking_;
-    GameScene* battle = runningBattle();
-    if (!battle || !tankHero || !tankHero->bodySprite) {
+    const BattleProbe::Field field = BattleProbe::field();
+    if (!field.battle || !field.hero) {
         mapper.setPilot(Vec2(), Vec2());
         return;
     }
-    if (battle->heroDefeated) {
+    if (field.heroDefeated) {
         mapper.setPilot(Vec2(), Vec2());
-        if (++defeatedFrames_ >= DEFEAT_WAIT_FRAMES && pressResultButton(feed, true))
+        if (++defeatedFrames_ >= DEFEAT_WAIT_FRAMES &&
+            pressResultButton(field.resultPanel, feed, true))
             defeatedFrames_ = 0;
         return;
     }
     defeatedFrames_ = 0;
-    if (tapUpgradeIcon(feed))
+    if (tapUpgradeIcon(field.upgradePanel, feed))
         return;
 
-    Vec2 hero = onScreen(tankHero->bodySprite);
-    const EnemyTankObject* nearest = nullptr;
+    const BattleProbe::Tank& me = *field.hero;
+    Vec2 hero = me.at;
+    const BattleProbe::Tank* nearest = nullptr;
     float nearestDistance = std::numeric_limits<float>::max();
-    if (enemyList) {
-        for (const EnemyTankObject* bot : *enemyList) {
-            if (!bot->bodySprite || bot->destroyed)
-                continue;
-            float d = onScreen(bot->bodySprite).distance(hero);
-            if (d < nearestDistance) {
-                nearestDistance = d;
-                nearest = bot;
-            }
+    for (const BattleProbe::Tank& bot : field.bots) {
+        if (!bot.onField || bot.destroyed)
+            continue;
+        float d = bot.at.distance(hero);
+        if (d < nearestDistance) {
+            nearestDistance = d;
+            nearest = &bot;
         }
     }
 
     Vec2 drive, aim;
-    bool hurt = tankHero->life < 0.5f * tankHero->maxLife;
-    const ToolsForTank* repair = hurt ? nearestRepairBox(hero) : nullptr;
-    const GroundObject* cover = nearestGrass(hero);
+    bool hurt = me.life < 0.5f * me.maxLife;
+    std::optional<Vec2> repair = hurt ? nearestRepairBox(field, hero) : std::nullopt;
+    std::optional<Vec2> cover = nearestGrass(field, hero);
     if (repair) {
-        drive = unit(onScreen(repair->sprite) - hero);
-    } else if (cover && !tankHero->inGrass) {
+        drive = unit(*repair - hero);
+    } else if (cover && !me.inGrass) {
         // Bots aim wide at a tank hidden in grass: fight from cover.
-        drive = unit(onScreen(cover->sprite) - hero);
+        drive = unit(*cover - hero);
     } else if (!cover && nearest) {
-        Vec2 towards = unit(onScreen(nearest->bodySprite) - hero);
+        Vec2 towards = unit(nearest->at - hero);
         if (nearestDistance > FAR)
             drive = towards;
         else if (nearestDistance < NEAR)
             drive = towards * -1.f;
-    } else if (cover && tankHero->inGrass) {
+    } else if (cover && me.inGrass) {
         // Settle towards the middle of the patch so a small move does not leave it.
-        Vec2 toCentre = onScreen(cover->sprite) - hero;
+        Vec2 toCentre = *cover - hero;
         if (toCentre.length() > 0.12f * H)
             drive = unit(toCentre);
     }
     if (nearest && nearestDistance < RANGE)
-        aim = unit(onScreen(nearest->bodySprite) - hero);
+        aim = unit(nearest->at - hero);
     mapper.setPilot(drive, aim);
 }
 
 void Autopilot::observe() {
-    GameScene* battle = runningBattle();
-    if (!battle) {
+    const BattleProbe::Field field = BattleProbe::field();
+    if (!field.battle) {
         lastScene_ = nullptr;
         liveBots_.clear();
         return;
     }
-    if (battle != lastScene_) {
-        lastScene_ = battle;
+    if (field.battle != lastScene_) {
+        lastScene_ = field.battle;
         ++matches_;
         liveBots_.clear();
     }
-    if (tankHero) {
-        bestScore_ = std::max(bestScore_, tankHero->score);
-        bestLevel_ = std::max(bestLevel_, tankHero->level);
+    if (const BattleProbe::Numbers n = BattleProbe::numbers(); n.inBattle) {
+        bestScore_ = std::max(bestScore_, n.score);
+        bestLevel_ = std::max(bestLevel_, n.level);
     }
     std::set<int> now;
-    if (enemyList) {
-        for (const EnemyTankObject* bot : *enemyList)
-            now.insert(bot->tankId);
-    }
+    for (const BattleProbe::Tank& bot : field.bots)
+        now.insert(bot.id);
     // A destroyed bot is replaced at once under a new identity: every identity that vanished is
     // one bot destroyed.
     for (int id : liveBots_) {

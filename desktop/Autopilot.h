@@ -7,11 +7,10 @@
 
 #include "desktop/InputMapper.h"
 #include "desktop/TouchFeed.h"
+#include "game/battle/BattleProbe.h"
 
+#include <optional>
 #include <set>
-
-class GroundObject;
-class ToolsForTank;
 
 namespace desktop {
 
@@ -29,12 +28,18 @@ public:
     int bestLevel() const { return bestLevel_; }
 
     static constexpr int TAP_FINGER = 1010;
+    static constexpr int RESULT_FINGER = 1020;
 
 private:
-    bool tapUpgradeIcon(TouchFeed& feed);
+    bool tapUpgradeIcon(const BattleProbe::UpgradePanel& panel, TouchFeed& feed);
     void tap(TouchFeed& feed, float x, float y);
-    const ToolsForTank* nearestRepairBox(const engine::Vec2& hero) const;
-    const GroundObject* nearestGrass(const engine::Vec2& hero) const;
+    // Presses the result panel's retry or home button as a finger would; false when none is up.
+    static bool pressResultButton(const BattleProbe::ResultPanel& panel, TouchFeed& feed,
+                                  bool retry);
+    static std::optional<engine::Vec2> nearestRepairBox(const BattleProbe::Field& field,
+                                                        const engine::Vec2& hero);
+    static std::optional<engine::Vec2> nearestGrass(const BattleProbe::Field& field,
+                                                    const engine::Vec2& hero);
     unsigned long framesThinking_ = 0;
     int defeatedFrames_ = 0;
     int reelsStoppedFrames_ = 0;

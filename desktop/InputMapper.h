@@ -6,20 +6,14 @@
 
 #include "desktop/TouchFeed.h"
 #include "engine/core/Types.h"
+#include "game/battle/BattleProbe.h"
 
 #include <optional>
 
 namespace desktop {
 
 // Where the joysticks are on screen (design points), read from the running battle.
-struct StickLayout {
-    engine::Vec2 driveCentre;
-    engine::Vec2 fireCentre;
-    float radius = 0;
-    // The hero's screen position: right-mouse aiming points from here to the pointer.
-    engine::Vec2 aimOrigin;
-    std::optional<engine::Vec2> pausePoint;
-};
+using StickLayout = BattleProbe::StickLayout;
 
 class InputMapper {
 public:

@@ -3,22 +3,19 @@
 #include "desktop/Autopilot.h"
 #include "desktop/DataFolders.h"
 #include "desktop/FrameTimes.h"
-#include "desktop/GameLink.h"
 #include "desktop/InputMapper.h"
 #include "desktop/SdlInput.h"
 #include "desktop/TouchFeed.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/App.h"
-#include "engine/core/FileUtils.h"
 #include "engine/core/Log.h"
 #include "engine/core/Settings.h"
+#include "engine/headless/HeadlessDriver.h"
 #include "engine/render/RenderContext.h"
-#include "engine/testing/HeadlessDriver.h"
 #include "game/app/AppDelegate.h"
-#include "game/app/ApplicationHolder.h"
 #include "game/app/GameVersion.h"
-#include "game/app/NativeInit.h"
-#include "game/app/SceneFlow.h"
+#include "game/app/Session.h"
+#include "game/battle/BattleProbe.h"
 
 #ifdef VORLASKADE_HAVE_GL
 #include "engine/audio/sdl/SdlMixerAudio.h"
@@ -43,8 +40,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// A seeded run's clock: a fixed instant plus the game time, so reseeding replays exactly.
-constexpr std::time_t SEEDED_EPOCH = 1'700'000'000;
 constexpr unsigned long DEFAULT_HEADLESS_FRAMES = 9000;
 constexpr unsigned long CHECKPOINT_EVERY = 30;
 
@@ -73,19 +68,10 @@ bool resolveDataDir(const Options& o, std::unique_ptr<ScratchFolder>& scratch, s
     return true;
 }
 
-void openSavedState(const std::string& dataDir) {
-    if (dataDir.empty()) {
-        engine::Settings::instance().openWithoutFile();
-        return;
-    }
-    engine::FileUtils::instance().setWritablePath(dataDir);
-    engine::Settings::instance().open(dataDir + "/settings.xml");
-}
-
 void writeSummary(const Options& o, unsigned long frames, const FrameTimes& times,
                   const Autopilot& pilot) {
-    BattleNumbers n = currentBattleNumbers();
-    uint64_t hash = battleStateHash();
+    BattleProbe::Numbers n = BattleProbe::numbers();
+    uint64_t hash = BattleProbe::stateHash();
     std::printf(
         "summary: frames=%lu score=%d kills=%d coins=%d level=%d bots_destroyed=%d matches=%d "
         "best_score=%d best_level=%d update_median_us=%.1f update_worst_us=%.1f hash=%016llx\n",
@@ -125,8 +111,10 @@ public:
 
 private:
     bool setUp();
-    bool openPlatform();
-    void installAudio();
+    // Resolves the data folder, the seed and the start mode (replay first, then the options).
+    Session::Options launchOptions(const std::string& dataDir);
+    std::unique_ptr<engine::Platform> openPlatform();
+    std::unique_ptr<engine::AudioBackend> openAudio() const;
     bool loadReplay();
     void feedInput(unsigned long frame);
     void afterFrame(unsigned long frame);
@@ -139,7 +127,6 @@ private:
     SdlInput input_;
     TouchFeed feed_;
     Autopilot pilot_;
-    std::unique_ptr<engine::Platform> platform_;
 #ifdef VORLASKADE_HAVE_GL
     engine::SdlPlatform* window_ = nullptr;
 #endif
@@ -151,11 +138,13 @@ private:
     unsigned seed_ = 0;
     int mode_ = 0;
     FrameTimes times_;
-    AppDelegate* app_ = nullptr;
     std::unique_ptr<ScratchFolder> scratch_; // a headless run's throw-away saved state
+    std::optional<Session> session_;
 };
 
-Shell::~Shell() = default;
+Shell::~Shell() {
+    session_.reset(); // the game lets go of its saved state before the scratch folder goes
+}
 
 bool Shell::loadReplay() {
     if (o_.replayFile.empty())
@@ -170,7 +159,7 @@ bool Shell::loadReplay() {
     return true;
 }
 
-bool Shell::openPlatform() {
+std::unique_ptr<engine::Platform> Shell::openPlatform() {
     bool wantPixels = !o_.headless || !o_.screenshots.empty();
 #ifdef VORLASKADE_HAVE_GL
     if (wantPixels) {
@@ -184,8 +173,10 @@ bool Shell::openPlatform() {
         auto window = engine::SdlPlatform::create(po);
         if (window) {
             window_ = window.get();
-            window_->onBackground = [this] { app_->applicationDidEnterBackground(); };
-            window_->onForeground = [this] { app_->applicationWillEnterForeground(); };
+            if (!o_.headless)
+                input_.startGamepads();
+            window_->onBackground = [this] { session_->app()->applicationDidEnterBackground(); };
+            window_->onForeground = [this] { session_->app()->applicationWillEnterForeground(); };
             window_->onRawEvent = [this](const void* e) {
                 ShellActions actions;
                 actions.toggleFullscreen = [this] { window_->toggleFullscreen(); };
@@ -198,39 +189,49 @@ bool Shell::openPlatform() {
                 if (!replay_) // a replay plays only the recorded fingers
                     feed_.deliver(phase, id, p);
             };
-            platform_ = std::move(window);
-            return true;
+            return window;
         }
         if (!o_.headless) {
             std::fprintf(stderr,
                          "vorlaskade: cannot open a window (no display?); try --headless\n");
-            return false;
+            return nullptr;
         }
         std::fprintf(stderr, "vorlaskade: no GL context for screenshots, running without pixels\n");
     }
 #else
     if (!o_.headless) {
         std::fprintf(stderr, "vorlaskade: built without the window backend; use --headless\n");
-        return false;
+        return nullptr;
     }
 #endif
     auto headless =
         std::make_unique<engine::HeadlessPlatform>(engine::Size(float(o_.width), float(o_.height)));
     headless->setDrawsFrames(false);
-    platform_ = std::move(headless);
-    return true;
+    return headless;
 }
 
-void Shell::installAudio() {
-    auto& audio = engine::Audio::instance();
-    audio.setMuted(o_.mute || o_.headless);
+std::unique_ptr<engine::AudioBackend> Shell::openAudio() const {
 #ifdef VORLASKADE_HAVE_GL
-    if (!o_.headless && !o_.mute) {
-        audio.setBackend(engine::SdlMixerAudio::create());
-        return;
-    }
+    if (!o_.headless && !o_.mute)
+        return engine::SdlMixerAudio::create();
 #endif
-    audio.setBackend(nullptr);
+    return nullptr;
+}
+
+Session::Options Shell::launchOptions(const std::string& dataDir) {
+    Session::Options launch;
+    launch.dataDir = dataDir;
+    seed_ = replay_ ? replay_->seed : o_.seed.value_or(unsigned(std::time(nullptr)));
+    mode_ = replay_ ? replay_->mode : o_.mode;
+    if (o_.autoplay && mode_ == 0)
+        mode_ = 1;
+    launch.seed = seed_;
+    launch.seededClock = replay_ || o_.seed;
+    launch.mode = mode_;
+    launch.muted = o_.mute || o_.headless;
+    launch.openPlatform = [this] { return openPlatform(); };
+    launch.openAudio = [this] { return openAudio(); };
+    return launch;
 }
 
 bool Shell::setUp() {
@@ -239,39 +240,21 @@ bool Shell::setUp() {
     std::string dataDir;
     if (!resolveDataDir(o_, scratch_, dataDir))
         return false;
-    openSavedState(dataDir);
-
-    seed_ = replay_ ? replay_->seed : o_.seed.value_or(unsigned(std::time(nullptr)));
-    mode_ = replay_ ? replay_->mode : o_.mode;
-    if (o_.autoplay && mode_ == 0)
-        mode_ = 1;
-    bool seeded = replay_ || o_.seed;
-    if (seeded) {
-        engine::App::instance().setClock([] {
-            return SEEDED_EPOCH + std::time_t(engine::App::instance().getTotalFrames() / 30);
-        });
-    }
-    std::srand(seed_);
-
-    app_ = nativeInitialise();
-    app_->initContextAttributes();
-    if (!openPlatform())
+    if (dataDir.empty())
+        engine::Settings::instance().openWithoutFile();
+    switch (session_.emplace().launch(launchOptions(dataDir))) {
+    case Session::Outcome::LAUNCHED:
+        break;
+    case Session::Outcome::NO_PLATFORM:
         return false;
-    auto& app = engine::App::instance();
-    app.setPlatform(platform_.get());
-    engine::Size frame = platform_->frameSize();
-    app.setView(engine::View::createWithRect("Vorlaskade",
-                                             engine::Rect(0, 0, frame.width, frame.height), 1.f));
-    installAudio();
-    if (!app_->applicationDidFinishLaunching()) {
+    case Session::Outcome::LAUNCH_FAILED:
         std::fprintf(stderr, "vorlaskade: launch failed\n");
         return false;
     }
+    auto& app = engine::App::instance();
     if (!o_.screenshots.empty())
         app.setFrameDrawnCallback(
             [this](unsigned long f, engine::RenderContext& ctx) { saveScreenshots(f, ctx); });
-    if (mode_ != 0)
-        startBattle(mode_);
     feed_.setRecording(!o_.recordFile.empty());
     record_.gameVersion = game::gameVersion();
     record_.seed = seed_;
@@ -290,7 +273,7 @@ void Shell::feedInput(unsigned long frame) {
     }
     if (o_.autoplay)
         pilot_.think(mapper_, feed_);
-    mapper_.update(currentStickLayout(), feed_);
+    mapper_.update(BattleProbe::sticks(), feed_);
 }
 
 void Shell::saveScreenshots(unsigned long frame, engine::RenderContext& ctx) const {
@@ -303,13 +286,13 @@ void Shell::saveScreenshots(unsigned long frame, engine::RenderContext& ctx) con
 
 void Shell::afterFrame(unsigned long frame) {
     if (!o_.recordFile.empty() && frame % CHECKPOINT_EVERY == 0)
-        record_.checkpoints.emplace_back(frame, battleStateHash());
+        record_.checkpoints.emplace_back(frame, BattleProbe::stateHash());
     if (replay_ && !replayDiverged_) {
         const auto& cps = replay_->checkpoints;
         while (checkpointNext_ < cps.size() && cps[checkpointNext_].first < frame)
             ++checkpointNext_;
         if (checkpointNext_ < cps.size() && cps[checkpointNext_].first == frame &&
-            cps[checkpointNext_].second != battleStateHash()) {
+            cps[checkpointNext_].second != BattleProbe::stateHash()) {
             replayDiverged_ = true;
             std::fprintf(stderr, "vorlaskade: replay diverged from the recording at frame %lu\n",
                          frame);
@@ -366,8 +349,7 @@ int Shell::run() {
         pace(start);
     }
     bool ok = finish();
-    app.reset();
-    ApplicationHolder::clear();
+    session_.reset();
     return ok ? 0 : 3;
 }
 

@@ -45,6 +45,20 @@ float axisValue(Sint16 raw) {
 SdlInput::~SdlInput() {
     for (auto* c : controllers_)
         SDL_GameControllerClose(c);
+    if (gamepadsStarted_)
+        SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+}
+
+bool SdlInput::startGamepads() {
+    if (gamepadsStarted_)
+        return true;
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
+        engine::logTagged(engine::LogLevel::WARN, "input", "gamepads unavailable: %s",
+                          SDL_GetError());
+        return false;
+    }
+    gamepadsStarted_ = true;
+    return true;
 }
 
 int SdlInput::openControllers() const {

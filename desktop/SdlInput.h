@@ -21,6 +21,9 @@ class SdlInput {
 public:
     explicit SdlInput(InputMapper& mapper) : mapper_(mapper) {}
     ~SdlInput();
+    // Starts SDL's game controller subsystem: pads already plugged in and every pad plugged in
+    // later arrive as device-added events. False (and a log line) when it cannot start.
+    bool startGamepads();
     // True when the event was used.
     bool handle(const SDL_Event& event, const ShellActions& actions);
     int openControllers() const;
@@ -34,6 +37,7 @@ private:
     InputMapper& mapper_;
     std::vector<SDL_GameController*> controllers_;
     bool rightButtonDown_ = false;
+    bool gamepadsStarted_ = false;
 };
 
 } // namespace desktop

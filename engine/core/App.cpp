@@ -86,14 +86,9 @@ void App::setView(View* view) {
 void App::setDesignResolutionSize(float width, float height, ResolutionPolicy policy) {
     designSize_ = Size(width, height);
     policy_ = policy;
-    Size frame = designSize_;
-    if (view_)
-        frame = view_->getFrameSize();
-    else if (platform_)
-        frame = platform_->frameSize();
-    const Fit fit = fitDesign(frame, designSize_, policy_);
-    scale_ = fit.scale;
-    visibleSize_ = fit.visible;
+    const Fit fit = fitDesign(currentFrameSize(), designSize_, policy_);
+    scale_ = nextScale_ = fit.scale;
+    visibleSize_ = nextVisibleSize_ = fit.visible;
 }
 
 void App::frameSizeChanged(const Size& frameSize) {
@@ -101,17 +96,68 @@ void App::frameSizeChanged(const Size& frameSize) {
         view_->setFrameSize(frameSize);
     else
         view_ = View::createWithRect("", Rect(0, 0, frameSize.width, frameSize.height));
-    setDesignResolutionSize(designSize_.width, designSize_.height, policy_);
+    const Fit fit = fitDesign(currentFrameSize(), designSize_, policy_);
+    nextScale_ = fit.scale;
+    nextVisibleSize_ = fit.visible;
+    if (!running_ && !next_) {
+        scale_ = nextScale_;
+        visibleSize_ = nextVisibleSize_;
+    }
+}
+
+Size App::layoutForNewScene() {
+    scale_ = nextScale_;
+    visibleSize_ = nextVisibleSize_;
+    return visibleSize_;
+}
+
+Size App::currentFrameSize() const {
+    if (view_)
+        return view_->getFrameSize();
+    if (platform_)
+        return platform_->frameSize();
+    return designSize_;
+}
+
+Size App::runningLayoutSize() const {
+    if (running_) {
+        const Size& layout = running_->getLayoutSize();
+        if (layout.width > 0 && layout.height > 0)
+            return layout;
+    }
+    return visibleSize_;
+}
+
+Rect App::fitToFrame(const Size& layout, const Size& frame) {
+    const Rect whole(0, 0, frame.width, frame.height);
+    if (!(layout.width > 0 && layout.height > 0 && frame.width > 0 && frame.height > 0))
+        return whole;
+    const double scale =
+        std::min(double(frame.width) / layout.width, double(frame.height) / layout.height);
+    const double w = layout.width * scale, h = layout.height * scale;
+    // The visible width is rounded up to whole points, so a layout made for this very frame is
+    // up to one point wider than the frame's shape: it still fills the frame, as before.
+    const double slack = scale + 0.5;
+    if (frame.width - w <= slack && frame.height - h <= slack)
+        return whole;
+    const double pw = std::max(1.0, std::round(w)), ph = std::max(1.0, std::round(h));
+    return Rect(float(std::floor((frame.width - pw) / 2)),
+                float(std::floor((frame.height - ph) / 2)), float(pw), float(ph));
+}
+
+Rect App::getViewport() const {
+    return fitToFrame(runningLayoutSize(), currentFrameSize());
 }
 
 Vec2 App::frameToPoints(const Vec2& framePixel) const {
-    Size frame =
-        view_ ? view_->getFrameSize() : (platform_ ? platform_->frameSize() : visibleSize_);
-    if (frame.width <= 0 || frame.height <= 0)
+    const Rect viewport = getViewport();
+    if (viewport.size.width <= 0 || viewport.size.height <= 0)
         return framePixel;
-    // The inverse of what the renderer does: the visible area is stretched over the frame.
-    const float x = framePixel.x * visibleSize_.width / frame.width;
-    const float y = visibleSize_.height - framePixel.y * visibleSize_.height / frame.height;
+    // The inverse of what the renderer does: the layout is stretched over the viewport.
+    const Size layout = runningLayoutSize();
+    const float x = (framePixel.x - viewport.origin.x) * layout.width / viewport.size.width;
+    const float y =
+        layout.height - (framePixel.y - viewport.origin.y) * layout.height / viewport.size.height;
     return {x, y};
 }
 
@@ -208,8 +254,8 @@ void App::drawScene() {
     if (!platform_ || !platform_->drawsFrames())
         return;
     RenderContext& ctx = platform_->renderer();
-    const Size frame = view_ ? view_->getFrameSize() : platform_->frameSize();
-    ctx.beginFrame(frame, visibleSize_);
+    ctx.setViewport(getViewport());
+    ctx.beginFrame(currentFrameSize(), runningLayoutSize());
     if (running_)
         running_->visit(ctx, Affine{}, 255);
     ctx.endFrame();
@@ -239,8 +285,8 @@ void App::reset() {
     platform_ = nullptr;
     view_ = RefPtr<View>();
     designSize_ = Size(960, 640);
-    visibleSize_ = Size(960, 640);
-    scale_ = 1.f;
+    visibleSize_ = nextVisibleSize_ = Size(960, 640);
+    scale_ = nextScale_ = 1.f;
     policy_ = ResolutionPolicy::FIXED_HEIGHT;
     interval_ = 1.0 / 30.0;
     animating_ = true;

@@ -70,9 +70,26 @@ public:
     Size getWinSize() const { return visibleSize_; }
     Size getDesignResolutionSize() const { return designSize_; }
     float getScaleFactor() const { return scale_; }
-    // Call when the frame (window) size changes; re-applies the policy.
+    // Call when the frame (window, canvas) size changes. With no scene running the policy is
+    // re-applied at once. Otherwise the running scene keeps the layout it was built with and is
+    // shown scaled to fit the new frame, centred between black bars; the visible size of the new
+    // frame takes effect for the next scene created (Scene::init adopts it).
     void frameSizeChanged(const Size& frameSize);
-    // Frame pixels -> design points (y flipped: frame origin top-left, points bottom-left).
+    // The visible size the next scene is laid out for (after a frame size change, before a new
+    // scene adopts it, it differs from getVisibleSize()).
+    Size getNextLayoutSize() const { return nextVisibleSize_; }
+    // Scene::init calls this: adopts a pending frame size change and returns the size to lay the
+    // new scene out for.
+    Size layoutForNewScene();
+    // Where a layout of `layout` points shows inside a frame of `frame` pixels: the largest
+    // centred rectangle of the layout's shape, in whole pixels, origin top-left. A layout that
+    // fits the frame to within one point of scale fills the frame exactly (it was made for it).
+    static Rect fitToFrame(const Size& layout, const Size& frame);
+    // The running scene's place in the current frame (pixels, origin top-left): what the renderer
+    // draws into and what frameToPoints inverts. The rest of the frame is cleared to black.
+    Rect getViewport() const;
+    // Frame pixels -> design points of the running scene's layout (y flipped: frame origin
+    // top-left, points bottom-left). A pixel on a bar maps outside the layout.
     Vec2 frameToPoints(const Vec2& framePixel) const;
 
     // --- scenes ---
@@ -119,11 +136,16 @@ public:
 private:
     App() = default;
     void setNextScene();
+    Size currentFrameSize() const;
+    // The layout the running scene was built for (the visible size if none runs).
+    Size runningLayoutSize() const;
     Platform* platform_ = nullptr;
     RefPtr<View> view_;
     Size designSize_{960, 640};
     Size visibleSize_{960, 640};
+    Size nextVisibleSize_{960, 640};
     float scale_ = 1.f;
+    float nextScale_ = 1.f;
     ResolutionPolicy policy_ = ResolutionPolicy::FIXED_HEIGHT;
     RefPtr<Scene> running_;
     RefPtr<Scene> next_;

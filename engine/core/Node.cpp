@@ -461,7 +461,8 @@ bool Scene::init() {
     if (!Node::init())
         return false;
     setAnchorPoint({0, 0});
-    setContentSize(App::instance().getVisibleSize());
+    layoutSize_ = App::instance().layoutForNewScene();
+    setContentSize(layoutSize_);
     return true;
 }
 

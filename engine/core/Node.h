@@ -204,6 +204,12 @@ class Scene : public Node {
 public:
     static Scene* create();
     bool init() override;
+    // The visible size the scene was built for; it keeps it when the frame changes (the app
+    // scales it to fit), so what it laid out stays where it was put.
+    const Size& getLayoutSize() const { return layoutSize_; }
+
+private:
+    Size layoutSize_;
 };
 
 // A layer is a full-screen container node (content size = visible size, anchor (0, 0)).

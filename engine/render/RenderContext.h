@@ -42,6 +42,10 @@ public:
 
     // Frame size in pixels and the design-space size it shows.
     virtual void beginFrame(const Size& framePixels, const Size& designPoints) = 0;
+    // Where in the frame the design area is drawn from the next beginFrame on (pixels, origin
+    // top-left): a scene built for another window shape keeps its shape between black bars. The
+    // whole frame is cleared first. An empty rectangle (the default) means the whole frame.
+    virtual void setViewport(const Rect& framePixels) { (void)framePixels; }
     virtual void endFrame() = 0;
 
     // A textured quad; texture null draws a solid quad in the vertex colour.

@@ -1,6 +1,7 @@
 // Small geometry shared by the battle's passes.
 #pragma once
 
+#include "engine/core/Node.h"
 #include "engine/core/Types.h"
 
 #include <cmath>
@@ -11,6 +12,17 @@ namespace battle {
 inline engine::Vec2 headingOf(float degrees) {
     const float a = -degrees * 3.14159265f / 180.f;
     return engine::Vec2(std::cos(a), std::sin(a));
+}
+
+// Tanks and walls collide with 0.6 of their picture; bullets, grass and pickups with all of it.
+constexpr float kSolidShare = 0.6f;
+
+// The collision box of a node's picture shrunk to `share`, in the form the overlap test takes:
+// the centre in origin, the width and height in size.
+inline engine::Rect collisionBox(const engine::Node* node, float share = 1.f) {
+    const engine::Size s = node->getContentSize();
+    return engine::Rect(node->getPositionX(), node->getPositionY(), s.width * share,
+                        s.height * share);
 }
 
 } // namespace battle

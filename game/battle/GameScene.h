@@ -2,10 +2,12 @@
 // per-frame update is the only place the match advances; every speed and period counts frames.
 //
 // The class is split over files by concern: GameSceneSetup (building the battle),
-// GameSceneFrameLoop (the frame's steps, driving and camera), GameSceneFiring, GameSceneBulletPass,
-// GameSceneRewards, GameScenePickupsAndGrass, GameSceneBotPass, GameSceneScoreList,
-// GameSceneUpgradePanel, GameSceneTouches, GameSceneSpawning, GameSceneEffects,
-// GameSceneOverlays and GameSceneLeaving.
+// GameSceneFrameLoop (the frame's steps, driving and camera), GameSceneFiring (with the volley
+// table of Volleys.h, shared with the bots), GameSceneBulletPass (with the overlap test),
+// GameSceneRewards, GameSceneSkills (the hero's and the bots' upgrade skills),
+// GameScenePickupsAndGrass, GameSceneBotPass, GameSceneScoreList, GameSceneUpgradePanel,
+// GameSceneTouches, GameSceneSpawning, GameSceneEffects (animations, sounds, the screen shake),
+// GameSceneOverlays and GameSceneLeaving. Collision boxes and headings are in BattleGeometry.h.
 #pragma once
 
 #include "engine/core/Button.h"
@@ -62,6 +64,8 @@ public:
     void removeTankFireSprite(engine::Node* node);
     void removeEffectObjectSprite(engine::Node* node, void* effect);
     void removeTankYinSprite(engine::Node* node, void* mark);
+
+    // --- bullet pass ---
     // Boxes hold their centre in origin and their width and height in size; touching overlaps.
     bool isRectCollision(engine::Rect a, engine::Rect b);
 
@@ -142,10 +146,13 @@ public:
     // One level at most per call; fromPickup plays the level-up sound when a panel opens.
     void checkHeroLevelUp(bool fromPickup);
     void checkBotLevelUp(EnemyTankObject* bot, bool afterKill);
+
+    // --- skills ---
+    // A skill's effect on the hero, with its banner; a number outside 1 to 10 does nothing.
+    void applyHeroSkill(int skill);
     // A skill card's effect on a bot: the kill variant after a kill, otherwise the pickup one
     // (also the online head start).
     void applyBotSkill(EnemyTankObject* bot, int skill, bool afterKill);
-    void applyHeroSkill(int skill);
 
 private:
     void warmContentCaches();
@@ -156,6 +163,7 @@ private:
     void rollPickups(int column, int row);
     void buildJoysticks();
     void addScoreRow(const char* name, int score, int tankId);
+    // Plays a sound effect unless the battle's sounds are off.
     void playSound(const char* file);
     void shakeScreen();
     void burstBullet(BulletObject* bullet, float scale);

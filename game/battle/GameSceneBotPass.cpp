@@ -4,6 +4,7 @@
 #include "game/battle/BattleGeometry.h"
 #include "game/battle/BattleGlobals.h"
 #include "game/battle/GameScene.h"
+#include "game/battle/Volleys.h"
 
 #include "engine/core/Action.h"
 #include "engine/core/Format.h"
@@ -136,47 +137,21 @@ void GameScene::fireBotVolley(EnemyTankObject* bot) {
     const Vec2 turret = bot->turretSprite->getPosition();
     const Vec2 body = bot->bodySprite->getPosition();
     const Vec2 M = turret + headingOf(r) * (0.1f * H);
-    const Vec2 L = turret + headingOf(r - 10) * (0.1f * H);
-    const Vec2 R = body + headingOf(r + 10) * (0.1f * H);
-    const Vec2 Va = headingOf(a) * (0.05f * H);
-    const Vec2 Vb = headingOf(r) * (0.05f * H);
-    const Vec2 VL = headingOf(r - 10) * (0.05f * H);
-    const Vec2 VR = headingOf(r + 10) * (0.05f * H);
+    // A bot's right shell leaves from beside its hull, not from its turret.
+    battle::VolleyAim aim = battle::aimBesideBarrel(r, H, turret, body);
+    aim.turret = turret;
+    aim.middle = M;
+    aim.aimed = headingOf(a) * (0.05f * H);
+    aim.rotation = a;
 
     if (insideScreen(turret) && bot->tankBaseType >= 1 && bot->tankBaseType <= 6)
         playSound(format("sound/shot_%d.mp3", bot->tankBaseType).c_str());
 
-    auto shoot = [&](const Vec2& at, const Vec2& v, float rotation) {
-        addEnemyTankBullet(at.x, at.y, v.x, v.y, bot->tankBaseType, bot->attackPower, rotation,
-                           bot->tankId);
-    };
-    switch (bot->bulletsPerShot) {
-    case 1:
-        shoot(turret, Va, a);
-        break;
-    case 2:
-        shoot(L, Va, a);
-        shoot(R, Va, a);
-        break;
-    case 3:
-        shoot(M, Vb, a);
-        shoot(L, VL, a - 10);
-        shoot(R, VR, a + 10);
-        break;
-    case 4:
-        shoot(L, Vb, a);
-        shoot(R, Vb, a);
-        shoot(L, VL, a - 10);
-        shoot(R, VR, a + 10);
-        break;
-    default:
-        shoot(M, Vb, a);
-        shoot(L, Vb, a);
-        shoot(R, Vb, a);
-        shoot(L, VL, a - 10);
-        shoot(R, VR, a + 10);
-        break;
-    }
+    battle::fireVolley(battle::volleyFor(battle::Shooter::Bot, bot->bulletsPerShot), aim,
+                       [&](const Vec2& at, const Vec2& v, float rotation) {
+                           addEnemyTankBullet(at.x, at.y, v.x, v.y, bot->tankBaseType,
+                                              bot->attackPower, rotation, bot->tankId);
+                       });
 
     addMuzzleFlash(M, r);
 }

@@ -1,42 +1,31 @@
 // Bullets in flight: movement, walls, bots, the hero, the end of the flight. Damage is a
 // percentage cut by the target's defence; the hero's death ends the frame loop.
+#include "game/battle/BattleGeometry.h"
 #include "game/battle/BattleGlobals.h"
 #include "game/battle/GameScene.h"
-
-#include "engine/audio/Audio.h"
 
 #include "game/objects/BulletObject.h"
 #include "game/objects/EnemyTankObject.h"
 #include "game/objects/HouseObject.h"
 #include "game/objects/TankObject.h"
+#include "game/objects/TankParts.h"
 #include "game/widgets/ProgressView.h"
-#include "game/widgets/Shake.h"
 
 using namespace engine;
+using battle::collisionBox;
+using battle::kSolidShare;
 
 namespace {
-// Tanks and walls collide with 0.6 of their picture; a bullet with all of it.
-constexpr float kBoxShare = 0.6f;
-
-Rect centreBox(const Node* sprite, float share) {
-    const Size s = sprite->getContentSize();
-    return Rect(sprite->getPositionX(), sprite->getPositionY(), s.width * share, s.height * share);
-}
-
 // Defence is a percentage: 25 turns a hit of 20 into 15.
 float damageOf(float power, float defense) {
     return power * (100.f - defense) * 0.01f;
 }
 } // namespace
 
-void GameScene::playSound(const char* file) {
-    if (isplaySound)
-        Audio::instance().playEffect(file, false, 1.f, 0.f, 1.f);
-}
-
-void GameScene::shakeScreen() {
-    if (gameScene)
-        gameScene->runAction(Shake::create(0.05f, 0.005f * visibleSize.width));
+// The same overlap rule as the tanks' own: touching edges overlap.
+bool GameScene::isRectCollision(Rect a, Rect b) {
+    return tankparts::boxesOverlap(a.origin.x, a.origin.y, a.size.width, a.size.height, b.origin.x,
+                                   b.origin.y, b.size.width, b.size.height);
 }
 
 void GameScene::burstBullet(BulletObject* bullet, float scale) {
@@ -53,10 +42,10 @@ void GameScene::resolveBullets() {
         Sprite* sprite = B->sprite;
         sprite->setPosition(sprite->getPositionX() + B->velocityX,
                             sprite->getPositionY() + B->velocityY);
-        const Rect bulletBox = centreBox(sprite, 1.f);
+        const Rect bulletBox = collisionBox(sprite);
 
         for (HouseObject* wall : *houseListPool) {
-            if (isRectCollision(bulletBox, centreBox(wall->sprite, kBoxShare))) {
+            if (isRectCollision(bulletBox, collisionBox(wall->sprite, kSolidShare))) {
                 burstBullet(B, 1.5f);
                 break;
             }
@@ -65,7 +54,8 @@ void GameScene::resolveBullets() {
         for (EnemyTankObject* E : *enemyList) {
             if (E->tankId == B->shooterId)
                 continue;
-            if (B->finished || !isRectCollision(bulletBox, centreBox(E->bodySprite, kBoxShare)))
+            if (B->finished ||
+                !isRectCollision(bulletBox, collisionBox(E->bodySprite, kSolidShare)))
                 continue;
             burstBullet(B, 1.5f);
             if (!E->shieldOn) {
@@ -86,7 +76,7 @@ void GameScene::resolveBullets() {
         }
 
         if (!B->finished && B->isEnemyBullet &&
-            isRectCollision(bulletBox, centreBox(tankHero->bodySprite, kBoxShare))) {
+            isRectCollision(bulletBox, collisionBox(tankHero->bodySprite, kSolidShare))) {
             if (!tankHero->shieldOn) {
                 const float damage = damageOf(B->power, tankHero->defense);
                 tankHero->life -= damage;

@@ -1,13 +1,16 @@
-// One-shot animations on the field and the call-backs that end short-lived things.
+// What the player sees and hears of a hit or a shot: one-shot animations on the field, sound
+// effects, the screen shake, track marks, and the call-backs that end short-lived things.
 #include "game/battle/BattleGlobals.h"
 #include "game/battle/GameScene.h"
 
+#include "engine/audio/Audio.h"
 #include "engine/core/Action.h"
 #include "engine/core/Format.h"
 #include "engine/core/Sprite.h"
 
 #include "game/objects/EffectObject.h"
 #include "game/objects/TankHenji.h"
+#include "game/widgets/Shake.h"
 
 #include <vector>
 
@@ -44,6 +47,16 @@ void GameScene::setHitAnimation(float x, float y, const char* sheetFile, const c
         CallFuncND::create([this](Node* n, void* d) { removeEffectObjectSprite(n, d); }, effect)));
 }
 
+void GameScene::playSound(const char* file) {
+    if (isplaySound)
+        Audio::instance().playEffect(file, false, 1.f, 0.f, 1.f);
+}
+
+void GameScene::shakeScreen() {
+    if (gameScene)
+        gameScene->runAction(Shake::create(0.05f, 0.005f * visibleSize.width));
+}
+
 void GameScene::removeTankFireSprite(Node* node) {
     node->removeFromParent();
 }
@@ -54,20 +67,6 @@ void GameScene::removeEffectObjectSprite(Node*, void* effect) {
 
 void GameScene::removeTankYinSprite(Node*, void* mark) {
     static_cast<TankHenji*>(mark)->finished = true;
-}
-
-bool GameScene::isRectCollision(Rect a, Rect b) {
-    const double ax = a.origin.x, ay = a.origin.y, aw = a.size.width, ah = a.size.height;
-    const double bx = b.origin.x, by = b.origin.y, bw = b.size.width, bh = b.size.height;
-    if (ax + aw / 2 < bx - bw / 2)
-        return false;
-    if (ax - aw / 2 > bx + bw / 2)
-        return false;
-    if (ay + ah / 2 < by - bh / 2)
-        return false;
-    if (ay - ah / 2 > by + bh / 2)
-        return false;
-    return true;
 }
 
 void GameScene::addTrackMark(float worldX, float worldY, float rotation, const char* image) {

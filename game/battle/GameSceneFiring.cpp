@@ -2,8 +2,8 @@
 #include "game/battle/BattleGeometry.h"
 #include "game/battle/BattleGlobals.h"
 #include "game/battle/GameScene.h"
+#include "game/battle/Volleys.h"
 
-#include "engine/audio/Audio.h"
 #include "engine/core/Action.h"
 #include "engine/core/Format.h"
 
@@ -75,49 +75,20 @@ void GameScene::fireHeroVolley() {
     const Vec2 body = hero->bodySprite->getPosition();
     const Vec2 turret = hero->turretSprite->getPosition();
     const Vec2 M = body + u * (0.1f * H);
-    const Vec2 L = turret + headingOf(r - 10) * (0.1f * H);
-    const Vec2 R = turret + headingOf(r + 10) * (0.1f * H);
-    const Vec2 Vs = u * (0.05f * H);
-    const Vec2 Vb = headingOf(r) * (0.05f * H);
-    const Vec2 VL = headingOf(r - 10) * (0.05f * H);
-    const Vec2 VR = headingOf(r + 10) * (0.05f * H);
+    battle::VolleyAim aim = battle::aimBesideBarrel(r, H, turret, turret);
+    aim.turret = turret;
+    aim.middle = M;
+    aim.aimed = u * (0.05f * H);
+    aim.rotation = r;
     const float p = hero->attackPower;
-    auto shoot = [&](const Vec2& at, const Vec2& v, float rotation) {
-        addMyTankBullet(at.x, at.y, v.x, v.y, p, rotation);
-    };
-
-    switch (hero->bulletsPerShot) {
-    case 1:
-        shoot(M, Vs, r);
-        break;
-    case 2:
-        shoot(L, Vs, r);
-        shoot(R, Vs, r);
-        break;
-    case 4:
-        shoot(L, Vb, r);
-        shoot(R, Vb, r);
-        shoot(L, VL, r - 10);
-        shoot(R, VR, r + 10);
-        break;
-    case 5:
-        shoot(M, Vb, r);
-        shoot(L, Vb, r);
-        shoot(R, Vb, r);
-        shoot(M, VL, r - 10);
-        shoot(M, VR, r + 10);
-        break;
-    default:
-        shoot(M, Vb, r);
-        shoot(L, VL, r - 10);
-        shoot(R, VR, r + 10);
-        break;
-    }
+    battle::fireVolley(battle::volleyFor(battle::Shooter::Hero, hero->bulletsPerShot), aim,
+                       [&](const Vec2& at, const Vec2& v, float rotation) {
+                           addMyTankBullet(at.x, at.y, v.x, v.y, p, rotation);
+                       });
 
     addMuzzleFlash(M, hero->turretSprite->getRotation());
-    if (isplaySound && hero->tankBaseType >= 1 && hero->tankBaseType <= 6)
-        Audio::instance().playEffect(format("sound/shot_%d.mp3", hero->tankBaseType), false, 1.f,
-                                     0.f, 1.f);
+    if (hero->tankBaseType >= 1 && hero->tankBaseType <= 6)
+        playSound(format("sound/shot_%d.mp3", hero->tankBaseType).c_str());
     hero->fireCounter = 2;
 }
 

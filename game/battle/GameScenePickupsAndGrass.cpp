@@ -1,5 +1,6 @@
 // Grass hides tanks and turns see-through while the hero is under it; pickups are collected by
 // every tank that touches them and come back after a while.
+#include "game/battle/BattleGeometry.h"
 #include "game/battle/BattleGlobals.h"
 #include "game/battle/GameScene.h"
 
@@ -18,14 +19,8 @@ constexpr uint8_t kHiddenOpacity = 60;
 constexpr int kStone = 1;
 constexpr int kRepairBox = 5;
 
-Rect fullBox(const Sprite* sprite) {
-    const Size s = sprite->getContentSize();
-    return Rect(sprite->getPositionX(), sprite->getPositionY(), s.width, s.height);
-}
-
 Rect tankBox(const Sprite* body) {
-    const Size s = body->getContentSize();
-    return Rect(body->getPositionX(), body->getPositionY(), 0.6f * s.width, 0.6f * s.height);
+    return battle::collisionBox(body, battle::kSolidShare);
 }
 
 void setTankOpacity(Sprite* body, Sprite* turret, uint8_t opacity) {
@@ -45,7 +40,7 @@ void GameScene::passGrass() {
     hero->inGrass = false;
     for (GroundObject* grass : *grassList) {
         grass->sprite->setPosition(grass->worldX - offSetX, grass->worldY - offSetY);
-        const Rect patch = fullBox(grass->sprite);
+        const Rect patch = battle::collisionBox(grass->sprite);
         if (isRectCollision(patch, tankBox(hero->bodySprite))) {
             if (!hero->inGrass) {
                 hero->inGrass = true;
@@ -114,7 +109,7 @@ void GameScene::passPickups() {
     for (ToolsForTank* tool : *toolsList) {
         tool->sprite->setPosition(tool->worldX - offSetX, tool->worldY - offSetY);
         if (!tool->taken) {
-            const Rect box = fullBox(tool->sprite);
+            const Rect box = battle::collisionBox(tool->sprite);
             // Everyone touching it in this frame collects it, each with the full bonus.
             for (const RefPtr<EnemyTankObject>& bot : enemyList->snapshot()) {
                 if (isRectCollision(tankBox(bot->bodySprite), box)) {

@@ -1,5 +1,5 @@
-// What hits and kills pay: score, life on hits, coins, experience, levels and the upgrades of
-// the hero (through the panel) and of the bots (their next card).
+// What hits and kills pay: score, life on hits, coins, experience and levels; a level-up opens the
+// hero's upgrade panel or spends a bot's next card.
 #include "game/battle/BattleGlobals.h"
 #include "game/battle/GameScene.h"
 
@@ -10,7 +10,6 @@
 #include "game/objects/BulletObject.h"
 #include "game/objects/EnemyTankObject.h"
 #include "game/objects/TankObject.h"
-#include "game/objects/TankParts.h"
 #include "game/widgets/ProgressView.h"
 
 #include <algorithm>
@@ -34,20 +33,6 @@ void forEachShooter(int shooterId, const std::function<void(EnemyTankObject*)>& 
             fn(bot.get());
 }
 } // namespace
-
-void rebuildLifeBarForMoreLife(ProgressView* bar, float& maxLife, float& life) {
-    maxLife += 20;
-    bar->setScaleX(maxLife / 100.f);
-    // Setting the image again restores the foreground's full width before the new total is
-    // measured (and drops the old ticks with the old foreground).
-    bar->setForegroundTexture("blood_front.png");
-    bar->setTotalProgress(maxLife);
-    bar->setCurrentProgress(life);
-    life += 20;
-    bar->progressForeground->removeAllChildren();
-    tankparts::addLifeBarTicks(bar, maxLife);
-    bar->setCurrentProgress(life);
-}
 
 void GameScene::rewardHeroHitOnBot(BulletObject* bullet, EnemyTankObject* bot) {
     TankObject* hero = tankHero;
@@ -144,47 +129,5 @@ void GameScene::checkBotLevelUp(EnemyTankObject* bot, bool afterKill) {
     if (bot->upgradePool->count() >= 2) {
         applyBotSkill(bot, bot->upgradePool->objectAtIndex(0)->skillType, afterKill);
         bot->upgradePool->removeObjectAtIndex(0);
-    }
-}
-
-void GameScene::applyBotSkill(EnemyTankObject* bot, int skill, bool afterKill) {
-    const float H = visibleSize.height;
-    switch (skill) {
-    case 1:
-        bot->tankScale += 0.1f;
-        bot->bodySprite->setScale(bot->tankScale);
-        bot->turretSprite->setScale(bot->tankScale);
-        if (afterKill)
-            bot->defense += 10;
-        break;
-    case 2:
-        bot->speedBonus += afterKill ? 1.f : 0.002f * H;
-        break;
-    case 3:
-        rebuildLifeBarForMoreLife(bot->lifeBar, bot->maxLife, bot->life);
-        break;
-    case 4:
-        bot->lifeRegen += 0.5f;
-        break;
-    case 5:
-        bot->lifePickupAmount += 10;
-        break;
-    case 6:
-        bot->expBonus += 5;
-        break;
-    case 7:
-        bot->bulletsPerShot += 1;
-        break;
-    case 8:
-        bot->hitRecoverRate += 0.1f;
-        break;
-    case 9:
-        bot->attackPower += 5;
-        break;
-    case 10:
-        bot->fireInterval -= 2;
-        break;
-    default:
-        break;
     }
 }

@@ -18,8 +18,9 @@ bool beats(const ScoreListObject* other, const ScoreListObject* row) {
 } // namespace
 
 void GameScene::updateScoreList() {
-    const float boardWidth = scoreBoard->getContentSize().width;
-    const float boardHeight = scoreBoard->getContentSize().height;
+    // Every row takes its tank's score and the rows of tanks that are gone leave before any
+    // row is ranked: ranking a row against scores that were not yet brought up to date put two
+    // rows on the same rank (and left a slot empty) for a frame whenever scores overtook.
     for (const RefPtr<ScoreListObject>& held : scoreList->snapshot()) {
         ScoreListObject* row = held.get();
         bool found = false;
@@ -33,7 +34,16 @@ void GameScene::updateScoreList() {
             row->score = tankHero->score;
             found = true;
         }
+        if (!found) {
+            row->rowSprite->removeFromParent();
+            row->removeFromParent();
+            scoreList->removeObject(row);
+        }
+    }
 
+    const float boardWidth = scoreBoard->getContentSize().width;
+    const float boardHeight = scoreBoard->getContentSize().height;
+    for (ScoreListObject* row : *scoreList) {
         int rank = 1;
         for (ScoreListObject* other : *scoreList)
             if (other->tankId != row->tankId && beats(other, row))
@@ -43,11 +53,5 @@ void GameScene::updateScoreList() {
                                     boardHeight - 0.15f * boardHeight * float(rank));
         row->rankLabel->setString(format("# %d", rank));
         row->scoreLabel->setString(format("%d", row->score));
-
-        if (!found) {
-            row->rowSprite->removeFromParent();
-            row->removeFromParent();
-            scoreList->removeObject(row);
-        }
     }
 }

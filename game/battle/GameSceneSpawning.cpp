@@ -8,6 +8,7 @@
 
 #include "game/objects/EnemyTankObject.h"
 #include "game/objects/RandomDraw.h"
+#include "game/objects/TankBodies.h"
 #include "game/objects/TankObject.h"
 #include "game/state/DateSave.h"
 #include "game/widgets/ProgressView.h"
@@ -58,8 +59,6 @@ int botBodyType(int lifetimeScore, int botsSoFar) {
         return strongest;
     return int(std::floor(double(strongest) * RandomDraw::unit())) + 1;
 }
-
-constexpr int kTurretOfBody[7] = {0, 1, 2, 3, 5, 6, 9};
 } // namespace
 
 void GameScene::addHeroTank(int, int turretType, int) {
@@ -87,15 +86,16 @@ void GameScene::addEnemyTank(bool online) {
     const double u2 = RandomDraw::unit();
     const int botsSoFar = int(enemyList->count());
     const int K = botBodyType(DateSave::player_Score, botsSoFar);
+    const int turret = tankBody(K)->turret; // K is 1 to 6 by construction
 
     const int colour = botColourCycle > 2 ? 1 : botColourCycle + 1;
     botColourCycle = colour;
 
     const std::string bodyImage = bodyImageName(K, colour);
     const std::string turretImage =
-        K == 6 ? std::string("tank_canno_1.png") : turretImageName(kTurretOfBody[K], colour);
+        K == 6 ? std::string("tank_canno_1.png") : turretImageName(turret, colour);
     const std::string tag =
-        format("player_%d%d%d", K, kTurretOfBody[K], int(std::floor(100.0 * RandomDraw::unit())));
+        format("player_%d%d%d", K, turret, int(std::floor(100.0 * RandomDraw::unit())));
 
     auto* bot = EnemyTankObject::create();
     bot->initEnemyTankFirst(float(groundWidth * (13.0 * u1 - 5.0)),

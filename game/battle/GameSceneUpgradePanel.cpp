@@ -12,7 +12,6 @@
 #include "game/objects/RandomDraw.h"
 #include "game/objects/TankObject.h"
 #include "game/objects/TankUpgradeObject.h"
-#include "game/widgets/ProgressView.h"
 
 #include <cmath>
 #include <cstring>
@@ -29,18 +28,6 @@ constexpr float kReelX[3] = {0.2f, 0.5f, 0.8f};
 constexpr float kStartSpeed = 0.1f;
 constexpr float kSlowDown = 0.02f;
 constexpr float kStopSpeed = 0.01f;
-
-const char* const kBanners[11] = {"",
-                                  "Big Tank,More Defence Armor!",
-                                  "Move Faster!",
-                                  "More Life!",
-                                  "Quike Recover!",
-                                  "Recover Life More!",
-                                  "More Experience!",
-                                  "More Bullet!",
-                                  "Hit And Recover!",
-                                  "More Fire Power!",
-                                  "Increase Fire Speed!"};
 } // namespace
 
 void GameScene::add_new_upgrade_skill_list(bool) {
@@ -193,48 +180,6 @@ void GameScene::spinUpgradeReels() {
             }
         }
     }
-}
-
-void GameScene::applyHeroSkill(int skill) {
-    TankObject* hero = tankHero;
-    if (skill < 1 || skill > 10)
-        return;
-    switch (skill) {
-    case 1:
-        hero->tankScale += 0.1f;
-        hero->bodySprite->setScale(hero->tankScale);
-        hero->turretSprite->setScale(hero->tankScale);
-        hero->defense += 10;
-        break;
-    case 2:
-        hero->moveSpeed += 1;
-        break;
-    case 3:
-        rebuildLifeBarForMoreLife(hero->lifeBar, hero->maxLife, hero->life);
-        break;
-    case 4:
-        hero->lifeRegen += 0.5f;
-        break;
-    case 5:
-        hero->lifePickupAmount += 10;
-        break;
-    case 6:
-        hero->expBonus += 5;
-        break;
-    case 7:
-        hero->bulletsPerShot += 1;
-        break;
-    case 8:
-        hero->hitRecoverRate += 0.1f;
-        break;
-    case 9:
-        hero->attackPower += 5;
-        break;
-    case 10:
-        hero->fireInterval -= 2;
-        break;
-    }
-    addUpGradeLabel(kBanners[skill]);
 }
 
 void GameScene::chooseUpgradeIcon(Node* icon) {

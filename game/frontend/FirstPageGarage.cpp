@@ -5,7 +5,7 @@
 #include "engine/core/Action.h"
 #include "engine/core/Format.h"
 
-#include "game/frontend/GarageBodies.h"
+#include "game/objects/TankBodies.h"
 #include "game/objects/TankObject.h"
 #include "game/state/DateSave.h"
 #include "game/widgets/ProgressView.h"
@@ -29,8 +29,14 @@ enum BodyState { kLocked = 0, kOwned = 1, kInUse = 2 };
 // A body outside 1 to 6 (a damaged or foreign save) is shown like body 1 and is never bought
 // nor put in use.
 int displayedBody(int body) {
-    return isGarageBody(body) ? body : 1;
+    return isTankBody(body) ? body : 1;
 }
+
+const TankBody& bodyOnShow(int body) {
+    return *tankBody(displayedBody(body));
+}
+
+static_assert(kTankBodyCount == DateSave::kBodyCount, "the save holds one state per garage body");
 } // namespace
 
 // --- the tank on show ---
@@ -51,7 +57,7 @@ void FirstPage::rebuildShownTank() {
     if (tankInFirst && tankInFirst->getParent() == tankStage)
         tankInFirst->removeFromParent();
     tankInFirst = nullptr;
-    shownTurretType = garageBody(shownBaseType).turret;
+    shownTurretType = bodyOnShow(shownBaseType).turret;
     addShownTank();
 }
 
@@ -68,9 +74,9 @@ void FirstPage::btnToRightCallback(Ref*, TouchEventType type, Button*) {
     if (type != TouchEventType::ENDED)
         return;
     leftArrowButton->setEnabled(true);
-    if (shownBaseType <= kGarageBodyCount - 1)
+    if (shownBaseType <= kTankBodyCount - 1)
         ++shownBaseType;
-    if (shownBaseType == kGarageBodyCount)
+    if (shownBaseType == kTankBodyCount)
         rightArrowButton->setEnabled(false);
     rebuildShownTank();
     updateProperty();
@@ -145,11 +151,11 @@ void FirstPage::addPropertyRows() {
     ProgressView** bars[4] = {&property_1_pProgressView, &property_2_pProgressView,
                               &property_3_pProgressView, &property_4_pProgressView};
 
-    const GarageBody& body = garageBody(shownBaseType);
-    attackValue = body.attack;
-    defenceValue = body.defence;
-    lifeValue = body.life;
-    speedValue = body.speed;
+    const GarageListing& listing = bodyOnShow(shownBaseType).garage;
+    attackValue = listing.attack;
+    defenceValue = listing.defence;
+    lifeValue = listing.life;
+    speedValue = listing.speed;
     const int values[4] = {attackValue, defenceValue, lifeValue, speedValue};
 
     for (int i = 0; i < 4; ++i) {
@@ -180,11 +186,11 @@ void FirstPage::addPropertyRows() {
 }
 
 void FirstPage::updateProperty() {
-    const GarageBody& body = garageBody(shownBaseType);
-    attackValue = body.attack;
-    defenceValue = body.defence;
-    lifeValue = body.life;
-    speedValue = body.speed;
+    const GarageListing& listing = bodyOnShow(shownBaseType).garage;
+    attackValue = listing.attack;
+    defenceValue = listing.defence;
+    lifeValue = listing.life;
+    speedValue = listing.speed;
     property_1_pProgressView->setCurrentProgress(float(attackValue));
     property_2_pProgressView->setCurrentProgress(float(defenceValue));
     property_3_pProgressView->setCurrentProgress(float(lifeValue));
@@ -210,7 +216,7 @@ void FirstPage::showBodyState() {
     }
     priceCoinIcon->setVisible(true);
     priceLabel->setVisible(true);
-    if (const char* price = garageBody(body).priceText)
+    if (const char* price = bodyOnShow(body).garage.priceText)
         priceLabel->setString(price);
     unlockOrUseButton->loadTextureNormal(kUnlockImage);
     unlockOrUseButton->setVisible(true);
@@ -223,7 +229,7 @@ void FirstPage::btnUnlockOrUseCallback(Ref*, TouchEventType type, Button*) {
     if (type != TouchEventType::ENDED)
         return;
     const int body = shownBaseType;
-    if (isGarageBody(body)) {
+    if (isTankBody(body)) {
         const int state = DateSave::tankBaseState(body);
         if (body == 1) {
             // Body 1 is never for sale: its button only ever puts it back in use.
@@ -236,7 +242,7 @@ void FirstPage::btnUnlockOrUseCallback(Ref*, TouchEventType type, Button*) {
             }
         } else if (state == kOwned) {
             putShownBodyInUse();
-        } else if (state == kLocked && DateSave::coinNumber >= garageBody(body).price) {
+        } else if (state == kLocked && DateSave::coinNumber >= bodyOnShow(body).garage.price) {
             unlockShownBody();
         }
     }
@@ -246,14 +252,14 @@ void FirstPage::btnUnlockOrUseCallback(Ref*, TouchEventType type, Button*) {
 void FirstPage::putShownBodyInUse() {
     DateSave::tankBaseState(shownBaseType) = kInUse;
     DateSave::tankBaseType = shownBaseType;
-    DateSave::tankTurretType = garageBody(shownBaseType).turret;
+    DateSave::tankTurretType = bodyOnShow(shownBaseType).turret;
     DateSave::saveData();
     DateSave::normaliseBodyStates();
     unlockOrUseButton->setVisible(false);
 }
 
 void FirstPage::unlockShownBody() {
-    DateSave::coinNumber -= garageBody(shownBaseType).price;
+    DateSave::coinNumber -= bodyOnShow(shownBaseType).garage.price;
     DateSave::tankBaseState(shownBaseType) = kOwned;
     DateSave::saveData();
     // The same button now reads USE, so a second press puts the body in use.

@@ -4,6 +4,7 @@
 #include "engine/core/Format.h"
 
 #include "game/objects/RandomDraw.h"
+#include "game/objects/TankBodies.h"
 #include "game/objects/TankParts.h"
 #include "game/state/DateSave.h"
 #include "game/widgets/ProgressView.h"
@@ -29,28 +30,6 @@ constexpr float kFontSize = 18.f;
 
 void refreshVisibleSize() {
     enemyTankVisibleSize = engine::App::instance().getVisibleSize();
-}
-
-// Statistics of one bot hull type; a negative entry keeps the value already set.
-struct HullStats {
-    int fireInterval;
-    float life;
-    float defense;
-    float attackPower;
-    float moveSpeed;
-    int bulletsPerShot;
-    int cannonType;
-};
-
-constexpr HullStats kHullStats[6] = {
-    {25, -1, 10, 15, 5, -1, 1}, {8, 80, 15, 3, 6, 2, 2},    {20, 80, 15, 20, 6, -1, 3},
-    {17, 80, 20, 20, 6, -1, 5}, {15, 100, 25, 20, 7, 2, 6}, {15, 120, 30, 30, 8, 3, 9},
-};
-
-const HullStats* statsFor(int tankBaseType) {
-    if (tankBaseType < 1 || tankBaseType > 6)
-        return nullptr;
-    return &kHullStats[tankBaseType - 1];
 }
 
 } // namespace
@@ -101,19 +80,10 @@ void EnemyTankObject::initEnemyTankFirst(float x, float y, const char* body, con
 
     maxLife = life0;
     life = life0;
-    const HullStats* stats = statsFor(tankBaseType);
-    if (stats) {
-        fireInterval = stats->fireInterval;
-        if (stats->life >= 0) {
-            maxLife = stats->life;
-            life = stats->life;
-        }
-        defense = stats->defense;
-        attackPower = stats->attackPower;
-        moveSpeed = stats->moveSpeed;
-        if (stats->bulletsPerShot >= 0)
-            bulletsPerShot = stats->bulletsPerShot;
-        cannonType = stats->cannonType;
+    const TankBody* row = tankBody(tankBaseType);
+    if (row) {
+        applyHullStats(*this, row->bot);
+        cannonType = row->turret;
     }
 
     const engine::Size hull = bodySprite->getContentSize();
@@ -147,7 +117,7 @@ void EnemyTankObject::initEnemyTankFirst(float x, float y, const char* body, con
 
     // The colour is the bot's own: independent of the body image the caller chose.
     const int colour = int(RandomDraw::unit() * kColourCount + 1);
-    const char* prefix = stats ? tankparts::hullFramePrefix(tankBaseType, colour) : nullptr;
+    const char* prefix = row ? tankparts::hullFramePrefix(tankBaseType, colour) : nullptr;
     const char* turretName = tankparts::turretImageName(cannonType, colour);
     if (turretName)
         turretSprite->setTexture(turretName);

@@ -5,6 +5,7 @@
 #include "engine/core/Texture.h"
 
 #include "game/objects/RandomDraw.h"
+#include "game/objects/TankBodies.h"
 #include "game/objects/TankParts.h"
 #include "game/widgets/ProgressView.h"
 
@@ -25,21 +26,6 @@ constexpr float kNumberSeconds = 1.f;
 void refreshVisibleSize() {
     tankVisibleSize = engine::App::instance().getVisibleSize();
 }
-
-// Statistics of one hull type; a negative entry keeps the value already set.
-struct HullStats {
-    int fireInterval;
-    float attackPower;
-    float defense;
-    float life;
-    float moveSpeed;
-    int bulletsPerShot;
-};
-
-constexpr HullStats kHullStats[6] = {
-    {-1, 15, 10, -1, 5, -1}, {8, 5, 15, 80, 6, 2},    {20, 25, 20, 80, 6, -1},
-    {17, 20, 25, 80, 6, -1}, {15, 25, 30, 100, 7, 2}, {15, 30, 35, 120, 7, 3},
-};
 
 // One digit of a strip holding 0 to 9 left to right in equal cells.
 engine::Sprite* createDigit(const char* strip, int digit) {
@@ -90,20 +76,8 @@ void TankObject::initTankFirst(float x, float y, const char* bodyImage, const ch
     moveSpeed = speed;
     maxLife = life0;
     life = life0;
-    if (tankBaseType >= 1 && tankBaseType <= 6) {
-        const HullStats& s = kHullStats[tankBaseType - 1];
-        if (s.fireInterval >= 0)
-            fireInterval = s.fireInterval;
-        attackPower = s.attackPower;
-        defense = s.defense;
-        if (s.life >= 0) {
-            maxLife = s.life;
-            life = s.life;
-        }
-        moveSpeed = s.moveSpeed;
-        if (s.bulletsPerShot >= 0)
-            bulletsPerShot = s.bulletsPerShot;
-    }
+    if (const TankBody* row = tankBody(tankBaseType))
+        applyHullStats(*this, row->hero);
 
     if (upgradePool)
         upgradePool->release();

@@ -49,8 +49,6 @@ public:
     static constexpr int kBodyCount = 6;
     static constexpr int kLeaderboardRows = 10;
     static constexpr int kNamePoolSize = 100;
-    // The turret that goes with each body (index body - 1).
-    static constexpr int kTurretOfBody[kBodyCount] = {1, 2, 3, 5, 6, 9};
 
     // The bots' display names. The texts live for the whole process and never change, so a bot
     // may keep a plain pointer to its entry however often getData() runs.

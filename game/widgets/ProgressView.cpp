@@ -1,6 +1,7 @@
 #include "game/widgets/ProgressView.h"
 
 #include <algorithm>
+#include <cmath>
 
 using namespace engine;
 
@@ -39,8 +40,9 @@ void ProgressView::setForegroundTexture(const char* file) {
 void ProgressView::setTotalProgress(float total) {
     if (!progressForeground)
         return;
-    if (total <= 0.f) {
-        // No width per unit can be derived; an empty bar keeps the foreground's width defined.
+    if (!(total > 0.f) || std::isinf(total)) {
+        // No width per unit can be derived (NaN included); an empty bar keeps the foreground's
+        // width defined.
         totalProgress = 0.f;
         widthPerUnit = 0.f;
         return;

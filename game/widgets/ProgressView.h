@@ -24,7 +24,8 @@ public:
     // attached to it) with a full-width one.
     void setForegroundTexture(const char* file);
     // The value of a full bar; the width per unit is the foreground's current width / total.
-    // Ignored without a foreground. A total of 0 or less gives an empty bar for every value.
+    // Ignored without a foreground. A total of 0 or less, NaN or infinite gives an empty bar for
+    // every value.
     void setTotalProgress(float total);
     // Clamped to 0..total, then the foreground is cut to value x width per unit. Ignored without
     // a foreground.

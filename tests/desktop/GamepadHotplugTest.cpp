@@ -10,11 +10,11 @@ namespace {
 
 class GamepadHotplugTest : public ::testing::Test {
 protected:
+    // The shells start the controller subsystem through the input (it quits it again).
     void SetUp() override {
-        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER), 0) << SDL_GetError();
+        ASSERT_TRUE(input.startGamepads()) << SDL_GetError();
         drain();
     }
-    void TearDown() override { SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER); }
     // Hands every pending SDL event to the shell's input, as the window loop does.
     void drain() {
         SDL_Event e;

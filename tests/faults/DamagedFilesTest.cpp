@@ -1,13 +1,13 @@
 // Damaged files the game reads: its settings file cut short, and sprite sheets cut short or with
 // bytes flipped. Nothing may crash; a settings file gives either the whole saved state or the
 // first-run defaults, never a mix, and the game starts on it.
+#include "desktop/HeadlessMatch.h"
 #include "engine/core/FileUtils.h"
 #include "engine/core/Settings.h"
 #include "engine/core/Sprite.h"
-#include "engine/testing/HeadlessDriver.h"
+#include "engine/headless/HeadlessDriver.h"
 #include "game/app/AppDelegate.h"
 #include "game/state/DateSave.h"
-#include "tests/soak/HeadlessMatch.h"
 
 #include <gtest/gtest.h>
 
@@ -96,9 +96,9 @@ TEST_F(DamagedSettingsTest, GameStartsOnADamagedFileAndSavesAGoodOne) {
     writeFile(path_,
               "<?xml version=\"1.0\"?>\n<settings>\n  <entry key=\"coinNumber\" type=\"int\">9");
     {
-        soak::MatchOptions options;
+        desktop::MatchOptions options;
         options.dataDir = dir_.string();
-        soak::HeadlessMatch match(options);
+        desktop::HeadlessMatch match(options);
         ASSERT_TRUE(match.launched());
         for (int f = 0; f < 120; ++f)
             match.frame();

@@ -1,10 +1,10 @@
 // The player's saved state under faults: the writer killed at any instant, and a data folder that
 // stops taking writes while the game plays.
+#include "desktop/HeadlessMatch.h"
 #include "engine/core/App.h"
 #include "engine/core/Log.h"
 #include "engine/core/Settings.h"
 #include "game/state/DateSave.h"
-#include "tests/soak/HeadlessMatch.h"
 
 #include <gtest/gtest.h>
 
@@ -215,10 +215,10 @@ TEST_P(UnwritableDataFolderTest, SavesFailLoudlyTheGameGoesOnAndTheNextSaveWrite
             errors.push_back(t);
     });
     {
-        soak::MatchOptions options;
+        desktop::MatchOptions options;
         options.seed = 9;
         options.dataDir = data.string();
-        soak::HeadlessMatch match(options);
+        desktop::HeadlessMatch match(options);
         ASSERT_TRUE(match.launched());
         for (int f = 0; f < 60; ++f)
             match.frame();

@@ -6,7 +6,7 @@
 #include "engine/core/EditBox.h"
 #include "engine/core/Log.h"
 #include "engine/core/Ref.h"
-#include "engine/testing/HeadlessDriver.h"
+#include "engine/headless/HeadlessDriver.h"
 
 #include <cstddef>
 #include <cstdint>

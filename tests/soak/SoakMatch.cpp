@@ -7,21 +7,21 @@
 // (with --rss-growth-kib) when resident memory grows by more than K KiB after the warm-up.
 // Built with the sanitizers, it is also the leak and memory-error soak: the sanitizer runtime
 // fails the process on any report.
-#include "tests/soak/HeadlessMatch.h"
+#include "desktop/HeadlessMatch.h"
 
-#include "desktop/GameLink.h"
 #include "engine/core/App.h"
 #include "engine/core/FileUtils.h"
 #include "engine/core/Label.h"
 #include "engine/core/Log.h"
 #include "engine/core/Sprite.h"
-#include "game/battle/BattleGlobals.h"
+#include "game/battle/BattleProbe.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <unistd.h>
 #include <unordered_map>
 #include <vector>
 
@@ -66,8 +66,15 @@ struct Watched {
     size_t last = 0;
 };
 
-template <class T> size_t countOf(const engine::RefArray<T>* array) {
-    return array ? array->count() : 0;
+// Resident memory of this process in bytes (from /proc/self/statm); 0 when unknown.
+size_t residentBytes() {
+    std::FILE* f = std::fopen("/proc/self/statm", "r");
+    if (!f)
+        return 0;
+    unsigned long size = 0, resident = 0;
+    const int read = std::fscanf(f, "%lu %lu", &size, &resident);
+    std::fclose(f);
+    return read == 2 ? size_t(resident) * size_t(sysconf(_SC_PAGESIZE)) : 0;
 }
 
 size_t countNodes(const engine::Node* node) {
@@ -164,10 +171,10 @@ int main(int argc, char** argv) {
     size_t rssAfterWarmup = 0, rssMax = 0;
     unsigned long rssMaxFrame = 0;
     {
-        soak::MatchOptions options;
+        desktop::MatchOptions options;
         options.seed = args.seed;
         options.dataDir = args.dataDir;
-        soak::HeadlessMatch match(options);
+        desktop::HeadlessMatch match(options);
         if (!match.launched()) {
             std::fprintf(stderr, "soak: the game did not launch\n");
             return 1;
@@ -175,19 +182,14 @@ int main(int argc, char** argv) {
         auto& app = engine::App::instance();
         for (unsigned long f = 1; f <= args.frames; ++f) {
             match.frame();
+            const BattleProbe::ArraySizes sizes = BattleProbe::arraySizes();
             const size_t counts[] = {
-                countOf(enemyList),
-                countOf(bulletList),
-                countOf(toolsList),
-                countOf(henJiList),
-                countOf(effectList),
-                countOf(groundList),
-                countOf(houseListPool),
-                countOf(grassList),
-                countOf(scoreList),
-                countOf(pannelToolIconList),
-                countOf(newToolListPool),
-                app.getRunningScene() ? countNodes(app.getRunningScene()) : 0,
+                sizes.bots,        sizes.bullets,
+                sizes.pickups,     sizes.marks,
+                sizes.effects,     sizes.ground,
+                sizes.houses,      sizes.grass,
+                sizes.scoreRows,   sizes.panelIcons,
+                sizes.newToolPool, app.getRunningScene() ? countNodes(app.getRunningScene()) : 0,
             };
             for (size_t i = 0; i < watched.size(); ++i) {
                 watched[i].last = counts[i];
@@ -200,22 +202,22 @@ int main(int argc, char** argv) {
                 labels.scan(scene, f);
             labels.forgetUnseen(f);
             if (f == args.warmup)
-                rssAfterWarmup = soak::residentBytes();
+                rssAfterWarmup = residentBytes();
             if (f % 9000 == 0)
                 std::printf("soak: frame %6lu: resident %zu KiB, matches %d, missing lookups %zu, "
                             "sprite frames %zu\n",
-                            f, soak::residentBytes() / 1024, match.pilot().matchesStarted(),
+                            f, residentBytes() / 1024, match.pilot().matchesStarted(),
                             engine::FileUtils::instance().missingLookups().size(),
                             engine::SpriteFrameCache::instance().frameCount());
             if (f > args.warmup && f % 300 == 0) {
-                const size_t rss = soak::residentBytes();
+                const size_t rss = residentBytes();
                 if (rss > rssMax) {
                     rssMax = rss;
                     rssMaxFrame = f;
                 }
             }
         }
-        const desktop::BattleNumbers n = desktop::currentBattleNumbers();
+        const BattleProbe::Numbers n = BattleProbe::numbers();
         std::printf("soak: seed=%u frames=%lu matches=%d bots_destroyed=%d score=%d level=%d\n",
                     args.seed, args.frames, match.pilot().matchesStarted(),
                     match.pilot().botsDestroyedSeen(), n.score, n.level);

@@ -7,7 +7,7 @@
 // frames; built with ThreadSanitizer this is the race check. Then the threads call again while
 // the main thread stands still: nothing may change until the next frame, and that frame must
 // carry out every queued call-back (one save each).
-#include "tests/soak/HeadlessMatch.h"
+#include "desktop/HeadlessMatch.h"
 
 #include "engine/core/App.h"
 #include "engine/core/Log.h"
@@ -78,10 +78,10 @@ int main(int argc, char** argv) {
     const std::string store = dataDir + "/settings.xml";
     int status = 0;
     {
-        soak::MatchOptions options;
+        desktop::MatchOptions options;
         options.seed = 5;
         options.dataDir = dataDir;
-        soak::HeadlessMatch match(options);
+        desktop::HeadlessMatch match(options);
         if (!match.launched())
             return fail("the game did not launch");
         auto& app = engine::App::instance();

@@ -122,6 +122,13 @@ void SdlPlatform::refreshFrameSize() {
     frame_ = Size(float(w), float(h));
 }
 
+void SdlPlatform::noticeFrameSize() {
+    const Size before = frame_;
+    refreshFrameSize();
+    if (!(before == frame_) && frame_.width > 0 && frame_.height > 0)
+        App::instance().frameSizeChanged(frame_);
+}
+
 bool SdlPlatform::isFullscreen() const {
     return (SDL_GetWindowFlags(asWindow(window_)) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
 }
@@ -148,6 +155,9 @@ bool SdlPlatform::pumpEvents() {
             break;
         }
     }
+    // Some window managers resize a window (fullscreen in particular) without a size event
+    // of its own reaching us first; the drawable is the truth.
+    noticeFrameSize();
     return !quit_;
 }
 
@@ -156,18 +166,16 @@ void SdlPlatform::handleWindowEvent(const void* sdlEvent) {
     if (w.windowID != SDL_GetWindowID(asWindow(window_)))
         return;
     switch (w.event) {
-    case SDL_WINDOWEVENT_SIZE_CHANGED: {
-        Size before = frame_;
-        refreshFrameSize();
-        if (!(before == frame_) && frame_.width > 0 && frame_.height > 0)
-            App::instance().frameSizeChanged(frame_);
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+        noticeFrameSize();
         break;
-    }
     case SDL_WINDOWEVENT_MINIMIZED:
+    case SDL_WINDOWEVENT_HIDDEN: // also a browser tab that is no longer shown
     case SDL_WINDOWEVENT_FOCUS_LOST:
         enterBackground();
         break;
     case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_SHOWN:
     case SDL_WINDOWEVENT_FOCUS_GAINED:
         if (!(SDL_GetWindowFlags(asWindow(window_)) & SDL_WINDOW_MINIMIZED))
             enterForeground();

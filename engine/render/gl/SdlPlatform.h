@@ -3,8 +3,9 @@
 //
 // Input: the mouse is one finger (id 0 while the left button is held); a touch screen's fingers
 // are fingers (small ids from 1 up). Positions go through App::frameToPoints to the app's touch
-// dispatcher. Minimising the window or losing focus calls onBackground; restoring or regaining
-// focus calls onForeground (the application stops and starts its animation loop there).
+// dispatcher. Minimising or hiding the window (a browser tab put away) or losing focus calls
+// onBackground; restoring, showing or regaining focus calls onForeground (the application stops and
+// starts its animation loop there).
 #pragma once
 
 #include "engine/core/Platform.h"
@@ -74,6 +75,8 @@ private:
     SdlPlatform() = default;
     bool open(const Options& options);
     void refreshFrameSize();
+    // Reads the drawable size and tells the app when it changed.
+    void noticeFrameSize();
     void handleWindowEvent(const void* sdlEvent);
     void handleInputEvent(const void* sdlEvent);
     void enterBackground();

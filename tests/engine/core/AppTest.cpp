@@ -1,6 +1,6 @@
 #include "engine/core/App.h"
+#include "engine/headless/HeadlessDriver.h"
 #include "engine/render/headless/HeadlessRenderer.h"
-#include "engine/testing/HeadlessDriver.h"
 
 #include <gtest/gtest.h>
 
@@ -75,6 +75,54 @@ TEST(AppTest, FrameSizeChangeReappliesThePolicy) {
     HeadlessDriver driver(Size(960, 640));
     App::instance().frameSizeChanged(Size(1920, 1080));
     EXPECT_EQ(App::instance().getVisibleSize(), Size(1138, 640));
+}
+
+TEST(AppTest, FitToFrameCentresTheLayoutBetweenBars) {
+    struct Case {
+        Size layout, frame;
+        Rect viewport;
+    };
+    const Case cases[] = {
+        // A layout made for the frame fills it, rounding slack and all.
+        {{960, 640}, {960, 640}, {0, 0, 960, 640}},
+        {{854, 640}, {1024, 768}, {0, 0, 1024, 768}},
+        {{1138, 640}, {1920, 1080}, {0, 0, 1920, 1080}},
+        // 960 x 640 in a 16:9 window: bars left and right.
+        {{960, 640}, {1280, 720}, {100, 0, 1080, 720}},
+        // 21:9 shown in a 4:3 window: bars above and below.
+        {{1387, 640}, {1024, 768}, {0, 147, 1024, 473}},
+        // Nothing to fit: the whole frame.
+        {{0, 0}, {800, 600}, {0, 0, 800, 600}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.layout.width);
+        EXPECT_EQ(App::fitToFrame(c.layout, c.frame), c.viewport);
+    }
+}
+
+TEST(AppTest, RunningSceneKeepsItsLayoutAndTheNextSceneTakesTheNewFrame) {
+    HeadlessDriver driver(Size(960, 640));
+    App& app = App::instance();
+    app.runWithScene(Scene::create());
+    driver.step(1);
+    app.frameSizeChanged(Size(1280, 720));
+    // The battle, the front page... go on in the layout they were built for, scaled to fit.
+    EXPECT_EQ(app.getVisibleSize(), Size(960, 640));
+    EXPECT_EQ(app.getNextLayoutSize(), Size(1138, 640));
+    EXPECT_EQ(app.getViewport(), Rect(100, 0, 1080, 720));
+    // Touches go through the same transform: the bars lie outside the layout.
+    EXPECT_EQ(app.frameToPoints(Vec2(100, 0)), Vec2(0, 640));
+    EXPECT_EQ(app.frameToPoints(Vec2(640, 360)), Vec2(480, 320));
+    EXPECT_LT(app.frameToPoints(Vec2(50, 360)).x, 0.f);
+
+    Scene* next = Scene::create();
+    EXPECT_EQ(next->getLayoutSize(), Size(1138, 640));
+    EXPECT_EQ(app.getVisibleSize(), Size(1138, 640));
+    app.replaceScene(next);
+    driver.step(1);
+    EXPECT_EQ(app.getViewport(), Rect(0, 0, 1280, 720));
+    EXPECT_EQ(app.frameToPoints(Vec2(1280, 720)).y, 0.f);
+    EXPECT_NEAR(app.frameToPoints(Vec2(1280, 720)).x, 1138.f, 1.f);
 }
 
 TEST(AppTest, ReplacedSceneLeavesAtTheStartOfTheNextFrame) {

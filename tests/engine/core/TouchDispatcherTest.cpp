@@ -1,7 +1,7 @@
 #include "engine/core/App.h"
 #include "engine/core/Button.h"
 #include "engine/core/Touch.h"
-#include "engine/testing/HeadlessDriver.h"
+#include "engine/headless/HeadlessDriver.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "engine/core/Transition.h"
 #include "engine/core/App.h"
-#include "engine/testing/HeadlessDriver.h"
+#include "engine/headless/HeadlessDriver.h"
 
 #include <gtest/gtest.h>
 

@@ -219,6 +219,47 @@ TEST_F(GlRendererTest, RadialWipeCoversTheNotYetSweptPart) {
     }
 }
 
+TEST_F(GlRendererTest, ViewportShowsTheDesignAreaBetweenBlackBars) {
+    // A scene 80 x 120 points wide shown in the 160 x 120 frame: a 40-pixel bar on each side.
+    // The frame before filled the whole window white; the bars must not keep any of it.
+    Texture* white = solidTexture(4, 4, Color4B::WHITE);
+    Texture* red = solidTexture(4, 4, Color4B(255, 0, 0, 255));
+    auto area = [](float w, float h) {
+        Quad q;
+        q.bl.pos = {0, 0};
+        q.br.pos = {w, 0};
+        q.tl.pos = {0, h};
+        q.tr.pos = {w, h};
+        q.br.u = q.tr.u = 1;
+        q.bl.v = q.br.v = 1;
+        q.bl.color = q.br.color = q.tl.color = q.tr.color = Color4B::WHITE;
+        return q;
+    };
+    begin();
+    ctx().drawQuad(white, area(W, H), BlendMode::PREMULTIPLIED);
+    ctx().endFrame();
+
+    ctx().setViewport(Rect(40, 0, 80, 120));
+    for (bool captured : {false, true}) {
+        SCOPED_TRACE(captured ? "through a transition's capture" : "drawn directly");
+        ctx().beginFrame(Size(W, H), Size(80, 120));
+        if (captured) {
+            ctx().beginCapture();
+            ctx().drawQuad(red, area(80, 120), BlendMode::PREMULTIPLIED);
+            ctx().endCapture();
+            ctx().drawCaptureRadial(0.f);
+        } else {
+            ctx().drawQuad(red, area(80, 120), BlendMode::PREMULTIPLIED);
+        }
+        ctx().endFrame();
+        auto img = grab();
+        EXPECT_TRUE(near(img->pixel(20, 60), BLACK));
+        EXPECT_TRUE(near(img->pixel(140, 60), BLACK));
+        EXPECT_TRUE(near(img->pixel(42, 2), RED));
+        EXPECT_TRUE(near(img->pixel(117, 117), RED));
+    }
+}
+
 TEST_F(GlRendererTest, SeparateImagesBatchAndChangedPixelsReupload) {
     RefPtr<Node> root(Node::create());
     Texture* a = solidTexture(8, 8, Color4B(255, 0, 0, 255));

@@ -188,12 +188,19 @@ TEST_F(SdlPlatformTest, RawEventHookSeesEventsFirstAndCanConsumeThem) {
     EXPECT_NE(std::find(raw.begin(), raw.end(), Uint32(SDL_MOUSEBUTTONDOWN)), raw.end());
 }
 
-TEST_F(SdlPlatformTest, ResizeFollowsTheFrameWithTheFixedHeightPolicy) {
+TEST_F(SdlPlatformTest, ResizeScalesTheRunningSceneAndLaysOutTheNextForTheNewFrame) {
     SDL_SetWindowSize(SDL_GL_GetCurrentWindow(), 1280, 720);
     platform_->pumpEvents();
     EXPECT_EQ(platform_->frameSize(), Size(1280, 720));
-    // 1280 / (720 / 640) = 1137.8 -> 1138 points wide, 640 high.
-    EXPECT_EQ(App::instance().getVisibleSize(), Size(1138, 640));
+    // The running 960 x 640 scene sits between 100-pixel bars; a click lands where it is drawn.
+    pushButton(SDL_MOUSEBUTTONDOWN, 0, 100, 0);
+    pushButton(SDL_MOUSEBUTTONUP, 0, 1180, 720);
+    platform_->pumpEvents();
+    ASSERT_EQ(seen_.size(), 2u);
+    EXPECT_EQ(seen_[0].at, Vec2(0, 640));
+    EXPECT_EQ(seen_[1].at, Vec2(960, 0));
+    // 1280 / (720 / 640) = 1137.8 -> the next scene is 1138 points wide, 640 high.
+    EXPECT_EQ(Scene::create()->getLayoutSize(), Size(1138, 640));
 }
 
 } // namespace

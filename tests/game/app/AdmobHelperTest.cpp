@@ -2,7 +2,7 @@
 
 #include "engine/core/App.h"
 #include "engine/core/Settings.h"
-#include "engine/testing/HeadlessDriver.h"
+#include "engine/headless/HeadlessDriver.h"
 #include "game/state/DateSave.h"
 
 #include <gtest/gtest.h>

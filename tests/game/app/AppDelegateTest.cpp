@@ -3,7 +3,7 @@
 #include "engine/core/App.h"
 #include "engine/core/FileUtils.h"
 #include "engine/core/Log.h"
-#include "engine/testing/HeadlessDriver.h"
+#include "engine/headless/HeadlessDriver.h"
 #include "game/app/ApplicationHolder.h"
 #include "game/app/NativeInit.h"
 

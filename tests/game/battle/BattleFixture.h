@@ -7,7 +7,7 @@
 #include "engine/core/FileUtils.h"
 #include "engine/core/Log.h"
 #include "engine/core/Settings.h"
-#include "engine/testing/HeadlessDriver.h"
+#include "engine/headless/HeadlessDriver.h"
 #include "tests/support/GameContent.h"
 
 #include "game/app/SceneFlow.h"

@@ -128,39 +128,3 @@ TEST(GameSceneUpgradePanel, ChoosingACoverCostsTheUpgradeAndAQueuedOneOpensAtOnc
     EXPECT_EQ(pannelToolIconList->count(), 4u); // the next panel's first reel
     EXPECT_NE(upgradePannelBg, nullptr);
 }
-
-TEST(GameSceneUpgradePanel, SkillsChangeTheHeroAndShowTheirBanner) {
-    struct Case {
-        int skill;
-        const char* banner;
-    };
-    for (const Case c :
-         {Case{1, "Big Tank,More Defence Armor!"}, Case{2, "Move Faster!"}, Case{3, "More Life!"},
-          Case{4, "Quike Recover!"}, Case{5, "Recover Life More!"}, Case{6, "More Experience!"},
-          Case{7, "More Bullet!"}, Case{8, "Hit And Recover!"}, Case{9, "More Fire Power!"},
-          Case{10, "Increase Fire Speed!"}}) {
-        SCOPED_TRACE(c.skill);
-        BattleFixture battle(12);
-        GameScene* layer = battle.build();
-        const float defense = tankHero->defense, speed = tankHero->moveSpeed;
-        const int bullets = tankHero->bulletsPerShot, interval = tankHero->fireInterval;
-        layer->applyHeroSkill(c.skill);
-        ASSERT_NE(layer->upgradeLabel, nullptr);
-        auto* text = dynamic_cast<engine::Label*>(layer->upgradeLabel->getChildren().at(0));
-        ASSERT_NE(text, nullptr);
-        EXPECT_EQ(text->getString(), c.banner);
-        if (c.skill == 1) {
-            EXPECT_FLOAT_EQ(tankHero->defense, defense + 10);
-            EXPECT_FLOAT_EQ(tankHero->bodySprite->getScale(), 1.1f);
-        }
-        if (c.skill == 2) {
-            EXPECT_FLOAT_EQ(tankHero->moveSpeed, speed + 1);
-        }
-        if (c.skill == 7) {
-            EXPECT_EQ(tankHero->bulletsPerShot, bullets + 1);
-        }
-        if (c.skill == 10) {
-            EXPECT_EQ(tankHero->fireInterval, interval - 2);
-        }
-    }
-}

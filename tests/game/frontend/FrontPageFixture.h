@@ -9,7 +9,7 @@
 #include "engine/core/Settings.h"
 #include "engine/core/Sprite.h"
 #include "engine/core/Transition.h"
-#include "engine/testing/HeadlessDriver.h"
+#include "engine/headless/HeadlessDriver.h"
 #include "tests/support/GameContent.h"
 
 #include "game/app/SceneFlow.h"

@@ -7,7 +7,7 @@
 #include "engine/core/Format.h"
 #include "engine/core/Sprite.h"
 #include "engine/core/Texture.h"
-#include "engine/testing/HeadlessDriver.h"
+#include "engine/headless/HeadlessDriver.h"
 
 #include "game/objects/RandomDraw.h"
 #include "game/objects/TankObject.h"

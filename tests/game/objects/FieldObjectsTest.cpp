@@ -8,7 +8,7 @@
 
 #include "engine/core/FileUtils.h"
 #include "engine/core/Texture.h"
-#include "engine/testing/HeadlessDriver.h"
+#include "engine/headless/HeadlessDriver.h"
 
 #include <gtest/gtest.h>
 

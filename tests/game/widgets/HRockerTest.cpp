@@ -5,7 +5,7 @@
 #include "engine/core/FileUtils.h"
 #include "engine/core/Sprite.h"
 #include "engine/core/Texture.h"
-#include "engine/testing/HeadlessDriver.h"
+#include "engine/headless/HeadlessDriver.h"
 
 #include <gtest/gtest.h>
 

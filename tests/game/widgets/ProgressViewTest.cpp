@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 
 using engine::Rect;
@@ -88,12 +90,16 @@ TEST_F(ProgressViewTest, WithoutForegroundNothingChanges) {
     EXPECT_FLOAT_EQ(bar->widthPerUnit, 1.f);
 }
 
-TEST_F(ProgressViewTest, NonPositiveTotalGivesAnEmptyBarNotAnUndefinedWidth) {
+TEST_F(ProgressViewTest, NonPositiveOrNotANumberTotalGivesAnEmptyBarNotAnUndefinedWidth) {
     makeBar(200.f);
-    for (float total : {0.f, -10.f}) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    for (float total : {0.f, -10.f, nan, inf}) {
         SCOPED_TRACE(total);
         bar->setTotalProgress(total);
         bar->setCurrentProgress(5.f);
+        EXPECT_FLOAT_EQ(shownWidth(), 0.f);
+        bar->setCurrentProgress(inf);
         EXPECT_FLOAT_EQ(shownWidth(), 0.f);
         EXPECT_FLOAT_EQ(bar->getCurrentProgress(), 0.f);
     }

@@ -2,7 +2,7 @@
 
 #include "engine/core/App.h"
 #include "engine/core/Node.h"
-#include "engine/testing/HeadlessDriver.h"
+#include "engine/headless/HeadlessDriver.h"
 
 #include <gtest/gtest.h>
 

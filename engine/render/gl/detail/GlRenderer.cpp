@@ -136,14 +136,29 @@ void GlRenderer::beginFrame(const Size& framePixels, const Size& designPoints) {
 
     bindPipeline();
     GL_CHECK(glBindFramebuffer(GL_FRAMEBUFFER, GLuint(defaultFramebuffer_)));
-    GL_CHECK(glViewport(0, 0, frameW_, frameH_));
     setProjection(designW_, designH_);
     GL_CHECK(glDisable(GL_STENCIL_TEST));
     GL_CHECK(glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE));
     GL_CHECK(glStencilMask(0xFF));
     GL_CHECK(glClearColor(0.f, 0.f, 0.f, 1.f));
     GL_CHECK(glClearStencil(0));
+    // Clearing ignores the viewport: the bars around a scaled scene come out black.
     GL_CHECK(glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT));
+    applyScreenViewport();
+}
+
+void GlRenderer::applyScreenViewport() {
+    viewX_ = 0;
+    viewY_ = 0;
+    viewW_ = frameW_;
+    viewH_ = frameH_;
+    if (viewport_.size.width >= 1.f && viewport_.size.height >= 1.f) {
+        viewX_ = int(std::lround(viewport_.origin.x));
+        viewW_ = int(std::lround(viewport_.size.width));
+        viewH_ = int(std::lround(viewport_.size.height));
+        viewY_ = frameH_ - int(std::lround(viewport_.origin.y)) - viewH_;
+    }
+    GL_CHECK(glViewport(viewX_, viewY_, viewW_, viewH_));
 }
 
 void GlRenderer::endFrame() {
@@ -394,7 +409,7 @@ void GlRenderer::endCapture() {
     clips_.swap(screenClips_);
     screenClips_.clear();
     GL_CHECK(glBindFramebuffer(GL_FRAMEBUFFER, GLuint(defaultFramebuffer_)));
-    GL_CHECK(glViewport(0, 0, frameW_, frameH_));
+    GL_CHECK(glViewport(viewX_, viewY_, viewW_, viewH_));
     applyStencilForContent();
 }
 

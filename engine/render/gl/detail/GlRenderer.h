@@ -26,6 +26,7 @@ public:
     ~GlRenderer() override;
 
     void beginFrame(const Size& framePixels, const Size& designPoints) override;
+    void setViewport(const Rect& framePixels) override { viewport_ = framePixels; }
     void endFrame() override;
     void drawQuad(const Texture* texture, const Quad& quad, BlendMode blend) override;
     void pushClip(bool inverted, float alphaThreshold) override;
@@ -59,6 +60,8 @@ private:
     void appendQuad(const Texture* texture, const Quad& quad, BlendMode blend);
     void setBlend(BlendMode blend);
     void setProjection(float designW, float designH);
+    // The design area's place on the screen for this frame.
+    void applyScreenViewport();
     // Covers the whole design area with stencil-only writes at the current stencil state.
     void stencilFullArea();
     void applyStencilForContent();
@@ -82,6 +85,8 @@ private:
     TextureBinding lastBinding_;
 
     int frameW_ = 0, frameH_ = 0;
+    Rect viewport_; // as set, origin top-left; empty = whole frame
+    int viewX_ = 0, viewY_ = 0, viewW_ = 0, viewH_ = 0; // in GL's bottom-up pixels
     float designW_ = 0.f, designH_ = 0.f;
     std::vector<ClipLayer> clips_;
     std::vector<ClipLayer> screenClips_; // the screen's clips while a capture runs

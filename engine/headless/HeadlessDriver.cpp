@@ -1,4 +1,4 @@
-#include "engine/testing/HeadlessDriver.h"
+#include "engine/headless/HeadlessDriver.h"
 
 #include "engine/render/headless/HeadlessRenderer.h"
 

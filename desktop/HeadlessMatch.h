@@ -1,19 +1,20 @@
 // A seeded autoplay match run in-process, the way the desktop's headless runner plays it: the
 // game's own launch, the built-in pilot on synthetic fingers, one frame at a time. The soak, the
-// thread test and the benchmarks drive the game through it so they can look inside between
-// frames.
+// fault tests, the thread test and the benchmarks drive the game through it so they can look
+// inside between frames.
 #pragma once
 
 #include "desktop/Autopilot.h"
 #include "desktop/InputMapper.h"
 #include "desktop/TouchFeed.h"
 #include "engine/core/Platform.h"
+#include "game/app/Session.h"
 
 #include <functional>
 #include <memory>
 #include <string>
 
-namespace soak {
+namespace desktop {
 
 struct MatchOptions {
     unsigned seed = 1;
@@ -28,10 +29,8 @@ struct MatchOptions {
 
 class HeadlessMatch {
 public:
-    // Launches the game; launched() tells whether that worked.
+    // Launches the game on the seeded clock, muted; launched() tells whether that worked.
     explicit HeadlessMatch(const MatchOptions& options);
-    // Tears the app down (scenes, caches, the application object).
-    ~HeadlessMatch();
     HeadlessMatch(const HeadlessMatch&) = delete;
     HeadlessMatch& operator=(const HeadlessMatch&) = delete;
 
@@ -41,19 +40,17 @@ public:
     // The engine frame alone, timed by the caller (input is fed by feedInput()).
     void feedInput();
     void observe() { pilot_.observe(); }
-    const desktop::Autopilot& pilot() const { return pilot_; }
-    engine::Platform& platform() { return *platform_; }
+    const Autopilot& pilot() const { return pilot_; }
+    engine::Platform& platform() { return *session_.platform(); }
 
 private:
     MatchOptions options_;
-    std::unique_ptr<engine::Platform> platform_;
-    desktop::InputMapper mapper_;
-    desktop::TouchFeed feed_;
-    desktop::Autopilot pilot_;
+    InputMapper mapper_;
+    TouchFeed feed_;
+    Autopilot pilot_;
+    // Last: the game is torn down before the pilot and its fingers go.
+    Session session_;
     bool launched_ = false;
 };
 
-// Resident memory of this process in bytes (from /proc/self/statm); 0 when unknown.
-size_t residentBytes();
-
-} // namespace soak
+} // namespace desktop

@@ -1,0 +1,63 @@
+#include "game/app/Session.h"
+
+#include "engine/core/App.h"
+#include "engine/core/FileUtils.h"
+#include "engine/core/Settings.h"
+#include "game/app/ApplicationHolder.h"
+#include "game/app/NativeInit.h"
+#include "game/app/SceneFlow.h"
+
+#include <cstdlib>
+
+namespace {
+
+void openDataDir(const std::string& dir) {
+    if (dir.empty())
+        return;
+    engine::FileUtils::instance().setWritablePath(dir);
+    engine::Settings::instance().open(dir + "/settings.xml");
+}
+
+void installClock(bool seeded) {
+    if (!seeded)
+        return;
+    engine::App::instance().setClock([] {
+        return Session::kSeededEpoch + std::time_t(engine::App::instance().getTotalFrames() / 30);
+    });
+}
+
+void installAudio(const Session::Options& o) {
+    auto& audio = engine::Audio::instance();
+    audio.setMuted(o.muted);
+    audio.setBackend(o.openAudio ? o.openAudio() : nullptr);
+}
+
+} // namespace
+
+Session::~Session() {
+    engine::App::instance().reset();
+    ApplicationHolder::clear();
+}
+
+Session::Outcome Session::launch(const Options& o) {
+    openDataDir(o.dataDir);
+    installClock(o.seededClock);
+    std::srand(o.seed);
+
+    app_ = nativeInitialise();
+    app_->initContextAttributes();
+    platform_ = o.openPlatform ? o.openPlatform() : nullptr;
+    if (!platform_)
+        return Outcome::NO_PLATFORM;
+    auto& app = engine::App::instance();
+    app.setPlatform(platform_.get());
+    const engine::Size frame = platform_->frameSize();
+    app.setView(engine::View::createWithRect(AppDelegate::kViewName,
+                                             engine::Rect(0, 0, frame.width, frame.height), 1.f));
+    installAudio(o);
+    if (!app_->applicationDidFinishLaunching())
+        return Outcome::LAUNCH_FAILED;
+    if (o.mode != 0)
+        startBattle(o.mode);
+    return Outcome::LAUNCHED;
+}
