@@ -2,6 +2,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 
 namespace desktop {
@@ -66,6 +68,8 @@ ParseResult parseCommandLine(int argc, char** argv, const char* version) {
     cli.add_option("--record", o.recordFile, "record the seed and every touch to FILE");
     cli.add_option("--replay", o.replayFile, "replay a recording from FILE");
     cli.add_option("--summary-json", o.summaryJson, "write the end-of-run summary as JSON to FILE");
+    cli.add_flag("--verbose", o.verbose,
+                 "print every log line (default: warnings and errors; see VORLASKADE_LOG)");
 
     try {
         cli.parse(argc, argv);
@@ -105,6 +109,31 @@ ParseResult parseCommandLine(int argc, char** argv, const char* version) {
     if (!o.recordFile.empty() && !o.replayFile.empty())
         return fail("--record and --replay cannot be used together");
     return result;
+}
+
+engine::LogLevel terminalLogLevel(bool verbose, const char* env, std::string& complaint) {
+    using engine::LogLevel;
+    if (verbose)
+        return LogLevel::DEBUG;
+    if (!env || !*env)
+        return LogLevel::WARN;
+    std::string name = env;
+    std::transform(name.begin(), name.end(), name.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
+    static const struct {
+        const char* name;
+        LogLevel level;
+    } kLevels[] = {{"debug", LogLevel::DEBUG},
+                   {"info", LogLevel::INFO},
+                   {"warning", LogLevel::WARN},
+                   {"warn", LogLevel::WARN},
+                   {"error", LogLevel::ERROR}};
+    for (const auto& entry : kLevels)
+        if (name == entry.name)
+            return entry.level;
+    complaint = "VORLASKADE_LOG: expected debug, info, warning or error, got '" + std::string(env) +
+                "'; showing warnings and errors";
+    return LogLevel::WARN;
 }
 
 } // namespace desktop

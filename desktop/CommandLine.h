@@ -1,6 +1,8 @@
 // The desktop command line.
 #pragma once
 
+#include "engine/core/Log.h"
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,6 +29,7 @@ struct Options {
     std::string recordFile;
     std::string replayFile;
     std::string summaryJson;
+    bool verbose = false; // every log line on the terminal, not only warnings and errors
 };
 
 struct ParseResult {
@@ -38,5 +41,10 @@ struct ParseResult {
 // Parses argv. Help and version print to stdout and exit 0; an unknown flag or a bad value prints
 // one line to stderr and exits 2.
 ParseResult parseCommandLine(int argc, char** argv, const char* version);
+
+// The lowest level of log line the terminal shows: warnings and errors by default; everything
+// with --verbose; else what VORLASKADE_LOG names (debug, info, warning or warn, error; any case).
+// An unknown VORLASKADE_LOG keeps the default and says why in `complaint`.
+engine::LogLevel terminalLogLevel(bool verbose, const char* env, std::string& complaint);
 
 } // namespace desktop

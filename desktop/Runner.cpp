@@ -8,6 +8,7 @@
 #include "desktop/TouchFeed.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/App.h"
+#include "engine/core/FileUtils.h"
 #include "engine/core/Log.h"
 #include "engine/core/Settings.h"
 #include "engine/headless/HeadlessDriver.h"
@@ -146,6 +147,21 @@ Shell::~Shell() {
     session_.reset(); // the game lets go of its saved state before the scratch folder goes
 }
 
+// Without any content the game would play with placeholder squares: say where it looked instead.
+bool contentFound() {
+    const auto& files = engine::FileUtils::instance();
+    if (files.hasContent())
+        return true;
+    std::string looked;
+    for (const std::string& dir : files.contentFoldersLooked())
+        looked += (looked.empty() ? "" : ", ") + dir;
+    std::fprintf(stderr,
+                 "vorlaskade: no game content: there is no res/ folder in %s (VORLASKADE_RES "
+                 "can name the folder that holds it)\n",
+                 looked.empty() ? "any folder" : looked.c_str());
+    return false;
+}
+
 bool Shell::loadReplay() {
     if (o_.replayFile.empty())
         return true;
@@ -235,7 +251,7 @@ Session::Options Shell::launchOptions(const std::string& dataDir) {
 }
 
 bool Shell::setUp() {
-    if (!loadReplay())
+    if (!contentFound() || !loadReplay())
         return false;
     std::string dataDir;
     if (!resolveDataDir(o_, scratch_, dataDir))
@@ -356,6 +372,11 @@ int Shell::run() {
 } // namespace
 
 int run(const Options& options) {
+    std::string complaint;
+    engine::setLogLevel(
+        terminalLogLevel(options.verbose, std::getenv("VORLASKADE_LOG"), complaint));
+    if (!complaint.empty())
+        std::fprintf(stderr, "vorlaskade: %s\n", complaint.c_str());
     Shell shell(options);
     return shell.run();
 }

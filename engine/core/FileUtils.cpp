@@ -47,37 +47,63 @@ bool holdsContent(const fs::path& dir) {
     return isDirectory((dir / "res").string());
 }
 
+// Whether `exe` lies inside `folder` (the build folder a test or benchmark binary runs from).
+// Both are made canonical: the executable's path comes resolved from /proc.
+bool isInside(const fs::path& exe, const fs::path& folder) {
+    std::error_code ec;
+    const fs::path outer = fs::weakly_canonical(folder, ec);
+    if (ec) {
+        return false;
+    }
+    const fs::path rel = fs::weakly_canonical(exe, ec).lexically_relative(outer);
+    return !ec && !rel.empty() && *rel.begin() != "..";
+}
+
 // An explicit setting wins; then the copy that travels with the executable (a build tree keeps
 // res/ beside the binary, an install keeps it in ../share/vorlaskade), so a build never picks up
-// an older installed copy; then the compile-time install folder and the build folder.
-std::string resolveRoot(const std::string& chosen) {
+// an older installed copy; then, for a binary inside the build folder it was compiled in (the
+// tests and benchmarks), that build folder; then the compile-time install folder. An installed
+// binary never looks in the build folder: that tree may be gone, or be a newer, different game.
+FileUtils::ContentRoot resolveRoot(const std::string& chosen) {
+    FileUtils::ContentRoot result;
+    auto tryFolder = [&result](const std::string& dir) {
+        result.looked.push_back(dir);
+        if (holdsContent(dir)) {
+            result.root = dir;
+            result.found = true;
+        }
+        return result.found;
+    };
     if (const char* env = std::getenv("VORLASKADE_RES"); env && *env) {
-        return absoluteFolder(env);
+        tryFolder(absoluteFolder(env));
+        result.root = result.looked.back();
+        return result;
     }
     if (!chosen.empty()) {
-        return absoluteFolder(chosen);
+        tryFolder(absoluteFolder(chosen));
+        result.root = result.looked.back();
+        return result;
     }
     const fs::path exe = FileUtils::executableDir();
     if (!exe.empty()) {
-        if (holdsContent(exe)) {
-            return exe.string();
-        }
-        const fs::path installed = (exe / ".." / "share" / "vorlaskade").lexically_normal();
-        if (holdsContent(installed)) {
-            return installed.string();
+        if (tryFolder(exe.string()) ||
+            tryFolder((exe / ".." / "share" / "vorlaskade").lexically_normal().string())) {
+            return result;
         }
     }
-#ifdef VORLASKADE_DATA_DIR
-    if (holdsContent(VORLASKADE_DATA_DIR)) {
-        return VORLASKADE_DATA_DIR;
-    }
-#endif
 #ifdef VORLASKADE_BUILD_RES_ROOT
-    if (holdsContent(VORLASKADE_BUILD_RES_ROOT)) {
-        return VORLASKADE_BUILD_RES_ROOT;
+    if (!exe.empty() && isInside(exe, VORLASKADE_BUILD_RES_ROOT) &&
+        tryFolder(VORLASKADE_BUILD_RES_ROOT)) {
+        return result;
     }
 #endif
-    return exe.string();
+#ifdef VORLASKADE_DATA_DIR
+    if (tryFolder(VORLASKADE_DATA_DIR)) {
+        return result;
+    }
+#endif
+    result.root = exe.string();
+    return result;
 }
 
 // Closes the descriptor on every exit path.
@@ -149,10 +175,10 @@ FileUtils& FileUtils::instance() {
     return fileUtils;
 }
 
-FileUtils::FileUtils() : root_(resolveRoot("")) {}
+FileUtils::FileUtils() : content_(resolveRoot("")) {}
 
 void FileUtils::setResourceRoot(const std::string& dir) {
-    root_ = resolveRoot(dir);
+    content_ = resolveRoot(dir);
     found_.clear();
 }
 
@@ -203,7 +229,7 @@ std::string FileUtils::resolve(const std::string& file) const {
     static const std::vector<std::string> rootOnly{""};
     for (const std::string& path : paths_.empty() ? rootOnly : paths_) {
         // An absolute search path replaces the root (path's operator/ semantics).
-        const fs::path candidate = fs::path(root_) / path / name;
+        const fs::path candidate = fs::path(content_.root) / path / name;
         if (isRegularFile(candidate)) {
             return candidate.lexically_normal().string();
         }

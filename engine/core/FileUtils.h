@@ -3,8 +3,9 @@
 // Search paths are relative to the resource root (or absolute). The resource root (the folder
 // that holds res/) is, in order: the VORLASKADE_RES setting (environment) when set; a folder given
 // by setResourceRoot(); the executable's own folder when it holds res/ (a build tree); the
-// executable's ../share/vorlaskade (an installed or moved install); the compile-time data
-// directory; the build folder; else the executable's folder.
+// executable's ../share/vorlaskade (an installed or moved install); the build folder, only for a
+// binary that lives inside it (tests, benchmarks); the compile-time data directory; else the
+// executable's folder, with no content.
 #pragma once
 
 #include <cstddef>
@@ -32,7 +33,11 @@ public:
 
     // An empty `dir` goes back to the automatic choice. VORLASKADE_RES still wins when set.
     void setResourceRoot(const std::string& dir);
-    const std::string& getResourceRoot() const { return root_; }
+    const std::string& getResourceRoot() const { return content_.root; }
+    // Whether the root holds a res/ folder at all, and every folder looked in to find one (in
+    // order), so a shell can say where it looked when there is no content anywhere.
+    bool hasContent() const { return content_.found; }
+    const std::vector<std::string>& contentFoldersLooked() const { return content_.looked; }
     void addSearchPath(const std::string& path);
     void setSearchPaths(const std::vector<std::string>& paths);
     const std::vector<std::string>& getSearchPaths() const { return paths_; }
@@ -66,11 +71,17 @@ public:
     // Absolute folder of the running executable ("" if unknown).
     static std::string executableDir();
 
+    struct ContentRoot {
+        std::string root;
+        std::vector<std::string> looked;
+        bool found = false;
+    };
+
 private:
     // The lookup itself; "" when not found (the caller decides whether that is recorded).
     std::string resolve(const std::string& file) const;
 
-    std::string root_;
+    ContentRoot content_;
     std::vector<std::string> paths_;
     std::string writable_;
     // Names found so far and where: content does not move while the game runs, and a lookup

@@ -59,8 +59,8 @@ public:
 
     // --- effects ---
     void setHitAnimation(float x, float y, const char* sheetFile, const char* textureFile,
-                         const char* framePrefix, int frameCount, bool loop, bool flipX,
-                         float scale, float frameDelay);
+                         const char* framePrefix, int frames, bool loop, bool flipX, float scale,
+                         float frameDelay);
     void removeTankFireSprite(engine::Node* node);
     void removeEffectObjectSprite(engine::Node* node, void* effect);
     void removeTankYinSprite(engine::Node* node, void* mark);

@@ -17,7 +17,7 @@
 using namespace engine;
 
 void GameScene::setHitAnimation(float x, float y, const char* sheetFile, const char* textureFile,
-                                const char* framePrefix, int frameCount, bool loop, bool flipX,
+                                const char* framePrefix, int frames, bool loop, bool flipX,
                                 float scale, float frameDelay) {
     (void)textureFile; // the sheet names its own texture
     auto* effect = EffectObject::create();
@@ -33,7 +33,7 @@ void GameScene::setHitAnimation(float x, float y, const char* sheetFile, const c
 
     SpriteFrameCache::instance().addSpriteFramesWithFile(sheetFile);
     Animation* animation = Animation::create();
-    for (int i = 1; i <= frameCount; ++i)
+    for (int i = 1; i <= frames; ++i)
         animation->addSpriteFrameWithName(format("%s%d.png", framePrefix, i));
     animation->setDelayPerUnit(frameDelay);
 

@@ -36,7 +36,8 @@ TEST(CommandLineTest, ReadsEveryFlag) {
                     "--summary-json",
                     "s.json",
                     "--record",
-                    "r.rec"});
+                    "r.rec",
+                    "--verbose"});
     ASSERT_FALSE(r.exitStatus);
     const auto& o = r.options;
     EXPECT_TRUE(o.headless);
@@ -53,6 +54,29 @@ TEST(CommandLineTest, ReadsEveryFlag) {
     EXPECT_TRUE(o.mute);
     EXPECT_EQ(o.dataDir, "/tmp/x");
     EXPECT_EQ(o.recordFile, "r.rec");
+    EXPECT_TRUE(o.verbose);
+}
+
+TEST(CommandLineTest, TheTerminalShowsWarningsAndErrorsUnlessAskedForMore) {
+    using engine::LogLevel;
+    struct Case {
+        bool verbose;
+        const char* env;
+        LogLevel expected;
+        bool complains;
+    } cases[] = {
+        {false, nullptr, LogLevel::WARN, false},   {false, "", LogLevel::WARN, false},
+        {true, nullptr, LogLevel::DEBUG, false},   {true, "error", LogLevel::DEBUG, false},
+        {false, "debug", LogLevel::DEBUG, false},  {false, "Info", LogLevel::INFO, false},
+        {false, "WARNING", LogLevel::WARN, false}, {false, "warn", LogLevel::WARN, false},
+        {false, "error", LogLevel::ERROR, false},  {false, "loud", LogLevel::WARN, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.verbose ? "--verbose " : "") + (c.env ? c.env : "(unset)"));
+        std::string complaint;
+        EXPECT_EQ(desktop::terminalLogLevel(c.verbose, c.env, complaint), c.expected);
+        EXPECT_EQ(!complaint.empty(), c.complains) << complaint;
+    }
 }
 
 TEST(CommandLineTest, BadFlagsAndValuesExitWithStatusTwo) {

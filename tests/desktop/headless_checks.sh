@@ -62,6 +62,26 @@ flags)
   done
   "$bin" --version | grep -q '^vorlaskade '
   ;;
+logging)
+  # The terminal shows warnings and errors only, unless asked for more; the summary is unchanged.
+  run() { "$bin" --headless --autoplay --seed 7 --frames 400 --data-dir "$work/$1" "${@:2}" > "$work/$1.out" 2> "$work/$1.err"; }
+  run quiet
+  run verbose --verbose
+  VORLASKADE_LOG=info run info
+  VORLASKADE_LOG=bogus run bogus
+  for name in quiet verbose info bogus; do
+    grep -q '^summary:' "$work/$name.out" || { echo "$name: no summary"; exit 1; }
+    [ "$(wc -l < "$work/$name.out")" -eq 1 ] || { echo "$name: more than the summary on stdout"; exit 1; }
+  done
+  [ "$(summary "$work/quiet.out")" = "$(summary "$work/verbose.out")" ] || { echo "the log level changed the match"; exit 1; }
+  if grep -E '^\[(DEBUG|INFO)\]' "$work/quiet.err"; then echo "debug or info lines by default"; exit 1; fi
+  grep -q '^\[DEBUG\]' "$work/verbose.err" || { echo "--verbose shows no debug lines"; exit 1; }
+  grep -q '^\[INFO\]' "$work/verbose.err" || { echo "--verbose shows no info lines"; exit 1; }
+  grep -q '^\[INFO\]' "$work/info.err" || { echo "VORLASKADE_LOG=info shows no info lines"; exit 1; }
+  if grep -q '^\[DEBUG\]' "$work/info.err"; then echo "VORLASKADE_LOG=info shows debug lines"; exit 1; fi
+  grep -q "VORLASKADE_LOG: expected" "$work/bogus.err" || { echo "a bad VORLASKADE_LOG is not reported"; exit 1; }
+  echo "default: $(wc -l < "$work/quiet.err") lines on stderr; --verbose: $(wc -l < "$work/verbose.err")"
+  ;;
 *)
   echo "unknown check $check"; exit 2 ;;
 esac

@@ -8,6 +8,8 @@
 #include "engine/headless/HeadlessDriver.h"
 #include "game/app/AppDelegate.h"
 #include "game/state/DateSave.h"
+#include "tests/support/Files.h"
+#include "tests/support/ScratchDir.h"
 
 #include <gtest/gtest.h>
 
@@ -22,37 +24,20 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
-void writeFile(const fs::path& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
-}
+using testsupport::readFile;
+using testsupport::writeFile;
 
 class DamagedSettingsTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/vorlaskade-damaged-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
-        path_ = dir_ / "settings.xml";
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
     // Removes what a damaged load keeps aside, so each cut starts alike.
     void clearAside() {
         for (const auto& e : fs::directory_iterator(dir_))
             if (e.path().filename().string().find(".damaged-") != std::string::npos)
                 fs::remove(e.path());
     }
-    fs::path dir_;
-    fs::path path_;
+    testsupport::ScratchDir scratch_{"vorlaskade-damaged"};
+    const fs::path dir_ = scratch_.path();
+    const fs::path path_ = dir_ / "settings.xml";
 };
 
 TEST_F(DamagedSettingsTest, EveryCutGivesTheWholeStateOrTheDefaults) {

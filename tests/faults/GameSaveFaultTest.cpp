@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Settings.h"
 #include "game/state/DateSave.h"
+#include "tests/support/ScratchDir.h"
 
 #include <gtest/gtest.h>
 
@@ -26,13 +27,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-fs::path makeTempDir(const char* stem) {
-    std::string pattern = std::string("/tmp/") + stem + "-XXXXXX";
-    if (!mkdtemp(pattern.data()))
-        return {};
-    return pattern;
-}
 
 // Every saved int and text of the state, so a test can set them all from one number and see
 // whether what it reads back came from one save.
@@ -112,8 +106,8 @@ int wholeStateNumber() {
 }
 
 TEST(GameSaveKillTest, KilledSaveAlwaysLoadsToOneCommittedState) {
-    const fs::path dir = makeTempDir("vorlaskade-kill");
-    ASSERT_FALSE(dir.empty());
+    const testsupport::ScratchDir scratch("vorlaskade-kill");
+    const fs::path dir = scratch.path();
     const std::string path = (dir / "settings.xml").string();
     std::mt19937 random(20240611);
     int lastSeen = 0;
@@ -146,8 +140,6 @@ TEST(GameSaveKillTest, KilledSaveAlwaysLoadsToOneCommittedState) {
         }
     }
     EXPECT_GT(committed, 20) << "the writer rarely got a save through";
-    std::error_code ec;
-    fs::remove_all(dir, ec);
 }
 
 // A way to make the data folder refuse writes, and to undo it.
@@ -205,8 +197,8 @@ TEST_P(UnwritableDataFolderTest, SavesFailLoudlyTheGameGoesOnAndTheNextSaveWrite
     SCOPED_TRACE(blocker.name);
     if (blocker.needsNonRoot && geteuid() == 0)
         GTEST_SKIP() << "permissions do not stop root; the other blockers cover this run";
-    const fs::path root = makeTempDir("vorlaskade-unwritable");
-    ASSERT_FALSE(root.empty());
+    const testsupport::ScratchDir scratch("vorlaskade-unwritable");
+    const fs::path root = scratch.path();
     const fs::path data = root / "data";
     const fs::path store = data / "settings.xml";
     std::vector<std::string> errors;
@@ -256,8 +248,6 @@ TEST_P(UnwritableDataFolderTest, SavesFailLoudlyTheGameGoesOnAndTheNextSaveWrite
     EXPECT_EQ(reread.getIntegerForKey("coinNumber", -1), 900);
     EXPECT_EQ(reread.getStringForKey("player_Name", ""), "Ada");
     EXPECT_EQ(reread.getIntegerForKey("player_Score", -1), 4321);
-    std::error_code ec;
-    fs::remove_all(root, ec);
 }
 
 INSTANTIATE_TEST_SUITE_P(Blockers, UnwritableDataFolderTest,

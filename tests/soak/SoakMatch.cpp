@@ -15,11 +15,12 @@
 #include "engine/core/Log.h"
 #include "engine/core/Sprite.h"
 #include "game/battle/BattleProbe.h"
+#include "tests/support/ScratchDir.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
+#include <optional>
 #include <string>
 #include <unistd.h>
 #include <unordered_map>
@@ -140,12 +141,6 @@ private:
     std::unordered_map<const engine::Label*, LabelLook> looks_;
 };
 
-std::string makeDataDir() {
-    char pattern[] = "/tmp/vorlaskade-soak-XXXXXX";
-    const char* dir = mkdtemp(pattern);
-    return dir ? dir : "/tmp";
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -155,9 +150,9 @@ int main(int argc, char** argv) {
                              "[--rss-growth-kib K] [--data-dir DIR]\n");
         return 2;
     }
-    const bool ownDataDir = args.dataDir.empty();
-    if (ownDataDir)
-        args.dataDir = makeDataDir();
+    std::optional<testsupport::ScratchDir> ownDataDir;
+    if (args.dataDir.empty())
+        args.dataDir = ownDataDir.emplace("vorlaskade-soak").string();
     // The game's chatter is not what the soak is about; warnings and errors still show.
     engine::setLogLevel(engine::LogLevel::WARN);
 
@@ -239,10 +234,6 @@ int main(int argc, char** argv) {
     if (args.rssGrowthKib > 0 && growthKib > args.rssGrowthKib) {
         std::printf("soak: resident memory grew by more than %ld KiB\n", args.rssGrowthKib);
         ++failures;
-    }
-    if (ownDataDir) {
-        std::error_code ec;
-        std::filesystem::remove_all(args.dataDir, ec);
     }
     std::printf("soak: %s\n", failures == 0 ? "ok" : "FAILED");
     return failures == 0 ? 0 : 1;

@@ -14,6 +14,7 @@
 #include "engine/core/Settings.h"
 #include "game/app/AdmobHelper.h"
 #include "game/state/DateSave.h"
+#include "tests/support/ScratchDir.h"
 
 #include <atomic>
 #include <chrono>
@@ -73,8 +74,8 @@ int main(int argc, char** argv) {
             calls = std::atoi(argv[i + 1]);
     }
     engine::setLogLevel(engine::LogLevel::WARN);
-    char pattern[] = "/tmp/vorlaskade-threads-XXXXXX";
-    const std::string dataDir = mkdtemp(pattern) ? pattern : "/tmp";
+    const testsupport::ScratchDir scratch("vorlaskade-threads");
+    const std::string dataDir = scratch.string();
     const std::string store = dataDir + "/settings.xml";
     int status = 0;
     {
@@ -130,8 +131,6 @@ int main(int argc, char** argv) {
         if (!DateSave::isShopRewardAdsOk || !storedAdsOk(store))
             status = fail("the rewarded-ad flag is not set after the frame");
     }
-    std::error_code ec;
-    std::filesystem::remove_all(dataDir, ec);
     if (status == 0)
         std::printf("thread_callbacks: ok\n");
     return status;

@@ -30,24 +30,39 @@ std::unique_ptr<AudioBackend> SdlMixerAudio::create() {
     return audio;
 }
 
+// The mix is summed in floating point, where sounds stacked past full scale do not clip, and
+// leaves through the limiter; SDL converts it to whatever the sound card takes.
 bool SdlMixerAudio::open() {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
         return false;
     Mix_Init(MIX_INIT_MP3);
-    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    if (Mix_OpenAudio(44100, AUDIO_F32SYS, 2, 1024) != 0) {
         Mix_Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
     opened_ = true;
+    int rate = 0, channels = 0;
+    Uint16 format = 0;
+    Mix_QuerySpec(&rate, &format, &channels);
+    limiter_ = std::make_unique<MixLimiter>(rate, channels);
+    Mix_SetPostMix(&SdlMixerAudio::limitMix, this);
     Mix_AllocateChannels(CHANNELS);
     channelEffect_.assign(CHANNELS, 0);
     return true;
 }
 
+// On the sound thread, after every channel and the music are summed into the device's buffer.
+void SdlMixerAudio::limitMix(void* self, Uint8* stream, int bytes) {
+    auto* audio = static_cast<SdlMixerAudio*>(self);
+    const size_t frameBytes = sizeof(float) * size_t(audio->limiter_->channels());
+    audio->limiter_->process(reinterpret_cast<float*>(stream), size_t(bytes) / frameBytes);
+}
+
 SdlMixerAudio::~SdlMixerAudio() {
     if (!opened_)
         return;
+    Mix_SetPostMix(nullptr, nullptr);
     Mix_HaltChannel(-1);
     Mix_HaltMusic();
     for (auto& [path, chunk] : chunks_)

@@ -1,4 +1,6 @@
-// Sound through SDL_mixer: effects on mixing channels (loop, pan, gain) and one music stream.
+// Sound through SDL_mixer: effects on mixing channels (loop, pan, gain) and one music stream,
+// summed in floating point and passed through a MixLimiter, so any number of sounds at once
+// never clips.
 //
 // Pitch is not applied: effects always play at their recorded pitch (the game asks for 1).
 // When no sound device opens, create() hands back the recording backend instead, so the game
@@ -6,6 +8,7 @@
 #pragma once
 
 #include "engine/audio/Audio.h"
+#include "engine/audio/MixLimiter.h"
 
 #include <map>
 #include <memory>
@@ -44,6 +47,7 @@ private:
     bool open();
     Mix_Chunk* chunkFor(const std::string& path);
     int freeChannel();
+    static void limitMix(void* self, unsigned char* stream, int bytes);
 
     std::map<std::string, Mix_Chunk*> chunks_;
     std::vector<std::string> failed_;     // logged once each
@@ -51,6 +55,7 @@ private:
     unsigned nextId_ = 1;
     _Mix_Music* music_ = nullptr;
     std::string musicPath_;
+    std::unique_ptr<MixLimiter> limiter_; // used on the sound thread only, once open
     bool opened_ = false;
 };
 

@@ -1,6 +1,8 @@
 #include "engine/audio/Audio.h"
 #include "engine/core/FileUtils.h"
 #include "engine/core/Log.h"
+#include "tests/support/Files.h"
+#include "tests/support/ScratchDir.h"
 
 #include <gtest/gtest.h>
 
@@ -24,11 +26,7 @@ namespace {
 class AudioTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/audio-test-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        tmp_ = pattern;
-        fs::create_directories(tmp_ / "res/sound");
-        std::ofstream(tmp_ / "res/sound/hit.mp3") << "mp3";
+        testsupport::writeFile(tmp_ / "res/sound/hit.mp3", "mp3");
         FileUtils& files = FileUtils::instance();
         savedRoot_ = files.getResourceRoot();
         savedPaths_ = files.getSearchPaths();
@@ -54,7 +52,6 @@ protected:
         files.setResourceRoot(savedRoot_);
         files.setSearchPaths(savedPaths_);
         files.clearMissingLookups();
-        fs::remove_all(tmp_);
     }
 
     // A name no earlier test asked for (the once-per-name log lasts for the process).
@@ -63,7 +60,8 @@ protected:
         return "sound/absent_" + std::to_string(++counter) + ".mp3";
     }
 
-    fs::path tmp_;
+    testsupport::ScratchDir scratch_{"audio-test"};
+    const fs::path tmp_ = scratch_.path();
     std::string savedRoot_;
     std::vector<std::string> savedPaths_;
     RecordingAudio* recorder_ = nullptr;

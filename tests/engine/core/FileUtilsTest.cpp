@@ -1,5 +1,7 @@
 #include "engine/core/FileUtils.h"
 #include "engine/core/Log.h"
+#include "tests/support/Files.h"
+#include "tests/support/ScratchDir.h"
 
 #include <gtest/gtest.h>
 
@@ -16,10 +18,7 @@ using engine::LogLevel;
 
 namespace {
 
-void writeFile(const fs::path& path, const std::string& contents) {
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << contents;
-}
+using testsupport::writeFile;
 
 // A resource tree of its own in a fresh temporary folder, with no VORLASKADE_RES in the way:
 //   <tmp>/secret.txt           (outside the root)
@@ -31,9 +30,6 @@ protected:
             savedEnv_ = env;
             unsetenv("VORLASKADE_RES");
         }
-        char pattern[] = "/tmp/fileutils-test-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        tmp_ = pattern;
         root_ = tmp_ / "root";
         writeFile(tmp_ / "secret.txt", "outside");
         writeFile(root_ / "res/a.txt", "res a");
@@ -51,10 +47,11 @@ protected:
         if (savedEnv_) {
             setenv("VORLASKADE_RES", savedEnv_->c_str(), 1);
         }
-        fs::remove_all(tmp_);
     }
 
-    fs::path tmp_, root_;
+    testsupport::ScratchDir scratch_{"fileutils-test"};
+    const fs::path tmp_ = scratch_.path();
+    fs::path root_;
     FileUtils files_;
     std::vector<std::string> errors_;
     std::optional<std::string> savedEnv_;
@@ -129,12 +126,30 @@ TEST_F(FileUtilsTest, EnvironmentRootWinsOverTheChosenOne) {
     EXPECT_EQ(files_.getResourceRoot(), root_.string());
 }
 
-TEST_F(FileUtilsTest, AutomaticRootIsTheInstalledDataOrTheBuildFolder) {
+// The test binary lives inside the build folder, so the build's own content wins over whatever
+// copy may be installed on the machine.
+TEST_F(FileUtilsTest, AutomaticRootOfABinaryInTheBuildFolderIsThatBuild) {
     files_.setResourceRoot("");
-    const std::string expected =
-        fs::is_directory(VORLASKADE_DATA_DIR) ? VORLASKADE_DATA_DIR : VORLASKADE_BUILD_RES_ROOT;
-    EXPECT_EQ(files_.getResourceRoot(), expected);
-    EXPECT_EQ(FileUtils().getResourceRoot(), expected);
+    EXPECT_EQ(files_.getResourceRoot(), VORLASKADE_BUILD_RES_ROOT);
+    EXPECT_TRUE(files_.hasContent());
+    EXPECT_EQ(FileUtils().getResourceRoot(), VORLASKADE_BUILD_RES_ROOT);
+}
+
+TEST_F(FileUtilsTest, AFolderWithoutContentIsReportedWithWhereItLooked) {
+    EXPECT_TRUE(files_.hasContent());
+    EXPECT_EQ(files_.contentFoldersLooked(), std::vector<std::string>{root_.string()});
+
+    const fs::path empty = tmp_ / "empty";
+    fs::create_directories(empty);
+    files_.setResourceRoot(empty.string());
+    EXPECT_FALSE(files_.hasContent());
+    EXPECT_EQ(files_.contentFoldersLooked(), std::vector<std::string>{empty.string()});
+
+    setenv("VORLASKADE_RES", (tmp_ / "nowhere").c_str(), 1);
+    files_.setResourceRoot(root_.string());
+    unsetenv("VORLASKADE_RES");
+    EXPECT_FALSE(files_.hasContent());
+    EXPECT_EQ(files_.contentFoldersLooked(), std::vector<std::string>{(tmp_ / "nowhere").string()});
 }
 
 TEST_F(FileUtilsTest, WritablePathIsCreatedWithItsParents) {

@@ -10,7 +10,7 @@ namespace {
 
 class Item : public Ref {
 public:
-    explicit Item(int id) : id(id) {}
+    explicit Item(int value) : id(value) {}
     int id;
 };
 

@@ -1,5 +1,7 @@
 #include "engine/core/Settings.h"
 #include "engine/core/Log.h"
+#include "tests/support/Files.h"
+#include "tests/support/ScratchDir.h"
 
 #include <gtest/gtest.h>
 
@@ -29,16 +31,8 @@ using engine::Settings;
 
 namespace {
 
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
-void writeFile(const fs::path& path, const std::string& contents) {
-    std::ofstream(path, std::ios::binary) << contents;
-}
+using testsupport::readFile;
+using testsupport::writeFile;
 
 // Files in `dir` whose names start with `prefix`.
 std::vector<std::string> filesStartingWith(const fs::path& dir, const std::string& prefix) {
@@ -60,9 +54,6 @@ struct LogLine {
 class SettingsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/settings-test-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
         path_ = (dir_ / "state.xml").string();
         engine::setLogSink([this](LogLevel level, const std::string& tag, const std::string& text) {
             if (tag == "settings") {
@@ -72,11 +63,11 @@ protected:
     }
     void TearDown() override {
         engine::setLogSink(nullptr);
-        chmod(dir_.c_str(), 0700);
-        fs::remove_all(dir_);
+        chmod(dir_.c_str(), 0700); // some cases lock the folder
     }
 
-    fs::path dir_;
+    testsupport::ScratchDir scratch_{"settings-test"};
+    const fs::path dir_ = scratch_.path();
     std::string path_;
     std::vector<LogLine> lines_;
 };

@@ -3,6 +3,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/detail/ImageDecode.h"
 #include "engine/render/RenderContext.h"
+#include "tests/support/Files.h"
+#include "tests/support/ScratchDir.h"
 
 #include <gtest/gtest.h>
 
@@ -79,9 +81,6 @@ const char* const GOOD_SHEET = R"(<?xml version="1.0" encoding="UTF-8"?>
 class SpriteTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("sprite_test_" +
-                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::create_directories(dir_ / "sheets");
         FileUtils& files = FileUtils::instance();
         oldRoot_ = files.getResourceRoot();
@@ -103,7 +102,6 @@ protected:
         AutoreleasePool::instance().drain();
         FileUtils::instance().setResourceRoot(oldRoot_);
         FileUtils::instance().setSearchPaths(oldPaths_);
-        fs::remove_all(dir_);
     }
 
     // Marks: red at (0,0) (top-left of the trimmed frame); green at (21,0), the top-right pixel
@@ -122,7 +120,7 @@ protected:
             << error;
     }
     void writeFile(const std::string& name, const std::string& text) {
-        std::ofstream(dir_ / name, std::ios::binary) << text;
+        testsupport::writeFile(dir_ / name, text);
     }
     // Texture pixel (r, g, b) at a texture coordinate, nudged half a pixel towards `inward`.
     static Color3B sample(const Texture* t, float u, float v, float du, float dv) {
@@ -132,7 +130,8 @@ protected:
         return {p[0], p[1], p[2]};
     }
 
-    fs::path dir_;
+    testsupport::ScratchDir scratch_{"sprite-test"};
+    const fs::path dir_ = scratch_.path();
     std::string oldRoot_;
     std::vector<std::string> oldPaths_;
     std::vector<std::string> lines_;

@@ -2,6 +2,7 @@
 #include "engine/core/FileUtils.h"
 #include "engine/core/Log.h"
 #include "engine/core/detail/ImageDecode.h"
+#include "tests/support/ScratchDir.h"
 
 #include <gtest/gtest.h>
 
@@ -18,11 +19,6 @@ namespace {
 class TextureTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ =
-            fs::temp_directory_path() /
-            ("texture_test_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-             "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir_);
         FileUtils& files = FileUtils::instance();
         oldRoot_ = files.getResourceRoot();
         oldPaths_ = files.getSearchPaths();
@@ -39,7 +35,6 @@ protected:
         TextureCache::instance().removeAll();
         FileUtils::instance().setResourceRoot(oldRoot_);
         FileUtils::instance().setSearchPaths(oldPaths_);
-        fs::remove_all(dir_);
     }
     void writePng(const std::string& name, int w, int h, const std::vector<uint8_t>& rgba) {
         std::string error;
@@ -52,7 +47,8 @@ protected:
         return n;
     }
 
-    fs::path dir_;
+    testsupport::ScratchDir scratch_{"texture-test"};
+    const fs::path dir_ = scratch_.path();
     std::string oldRoot_;
     std::vector<std::string> oldPaths_;
     std::vector<std::string> lines_;

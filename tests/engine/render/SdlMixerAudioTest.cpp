@@ -1,15 +1,23 @@
 // The SDL_mixer backend on the dummy sound driver: effects and the music channel with real
-// (generated) sound files, and missing files.
+// (generated) sound files, and missing files; on the disk driver, what a burst of the game's own
+// sounds sounds like.
 #include "engine/audio/sdl/SdlMixerAudio.h"
 #include "engine/core/Log.h"
+#include "tests/support/SoundLevels.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace engine;
@@ -110,6 +118,44 @@ TEST_F(SdlMixerAudioTest, MusicLoopsUntilStoppedAndKeepsItsDataUnlessReleased) {
     audio_->stopMusic(true);
     EXPECT_FALSE(audio_->hasCachedMusic());
     EXPECT_TRUE(lines_.empty());
+}
+
+// Every shot, hit and explosion of the game twice over, all at full gain in the same instant, over
+// the engine's loop: far past full scale when summed. Captured through SDL's disk driver, the mix
+// must hold no clipped sample and still peak near the top.
+TEST(SdlMixerAudioHeadroomTest, ABurstOfEverySoundAtOnceDoesNotClipAndStaysLoud) {
+    namespace fs = std::filesystem;
+    const fs::path sounds = fs::path(TEST_RES_ROOT) / "res/sound";
+    const std::string capture = ::testing::TempDir() + "/headroom-capture.raw";
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", capture.c_str(), 1);
+    std::unique_ptr<AudioBackend> backend = SdlMixerAudio::create();
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    ASSERT_NE(dynamic_cast<SdlMixerAudio*>(backend.get()), nullptr) << "the disk driver opens";
+
+    std::vector<std::string> effects;
+    for (const auto& entry : fs::directory_iterator(sounds))
+        if (entry.path().extension() == ".mp3" && entry.path().stem() != "EngineMini_sn")
+            effects.push_back(entry.path().string());
+    ASSERT_GE(effects.size(), 10u);
+    backend->playMusic((sounds / "EngineMini_sn.mp3").string(), true);
+    for (int round = 0; round < 2; ++round)
+        for (const std::string& effect : effects)
+            ASSERT_NE(backend->playEffect(effect, false, 1.f, 0.f, 1.f), 0u) << effect;
+    // The longest effect lasts under a second; the disk driver plays in real time.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+    backend.reset(); // closes the device and the capture
+
+    std::ifstream in(capture, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<float> mix(bytes.size() / sizeof(float));
+    std::memcpy(mix.data(), bytes.data(), mix.size() * sizeof(float));
+    ASSERT_GT(mix.size(), size_t(44100)) << "half a second of stereo at least";
+    const auto levels = testsupport::measureSound(mix);
+    EXPECT_EQ(levels.clipped, 0u);
+    EXPECT_GE(levels.peak, 0.9) << "the loudest moment reaches near full scale";
+    EXPECT_GE(testsupport::SoundLevels::dbfs(levels.loudestWindowRms), -12.0);
+    std::remove(capture.c_str());
 }
 
 TEST(SdlMixerAudioFallbackTest, NoSoundDeviceGivesTheRecordingBackend) {

@@ -8,7 +8,9 @@
 #include "engine/core/Log.h"
 #include "engine/core/Settings.h"
 #include "engine/headless/HeadlessDriver.h"
+#include "tests/support/Files.h"
 #include "tests/support/GameContent.h"
+#include "tests/support/ScratchDir.h"
 
 #include "game/app/SceneFlow.h"
 #include "game/battle/BattleGlobals.h"
@@ -42,10 +44,6 @@ public:
         : driver_(std::make_unique<engine::HeadlessDriver>()) {
         engine::setLogLevel(engine::LogLevel::ERROR);
         testsupport::useGameContent(withContent);
-        settingsDir_ =
-            std::filesystem::temp_directory_path() /
-            ("battle-fixture-" + std::to_string(::getpid()) + "-" + std::to_string(counter()++));
-        std::filesystem::create_directories(settingsDir_);
         engine::Settings::instance().open((settingsDir_ / "settings.xml").string());
         DateSave::getData();
         if (saved)
@@ -62,8 +60,6 @@ public:
         releaseBattleState();
         engine::App::instance().reset();
         driver_.reset();
-        std::error_code ignored;
-        std::filesystem::remove_all(settingsDir_, ignored);
     }
 
     // Builds the battle scene and runs it, without waiting for the loading overlay.
@@ -93,9 +89,8 @@ public:
     // files that resolve); the recorded events then show what the battle asked for.
     void provideSounds(std::initializer_list<const char*> names) {
         const auto dir = settingsDir_ / "sounds";
-        std::filesystem::create_directories(dir / "sound");
         for (const char* name : names)
-            std::ofstream(dir / "sound" / name) << "mp3";
+            testsupport::writeFile(dir / "sound" / name, "mp3");
         engine::FileUtils::instance().addSearchPath(dir.string());
     }
     int soundsPlayed(const std::string& name) {
@@ -117,12 +112,8 @@ public:
     void step(int frames = 1) { driver_->step(frames); }
 
 private:
-    static int& counter() {
-        static int n = 0;
-        return n;
-    }
     std::unique_ptr<engine::HeadlessDriver> driver_;
-    std::filesystem::path settingsDir_;
+    testsupport::ScratchDir settingsDir_{"battle-fixture"};
     engine::Scene* scene_ = nullptr;
     GameScene* layer_ = nullptr;
 };

@@ -111,11 +111,7 @@ TEST(GameSceneFrameLoop, DrivingLaysAMarkEverySecondFrameThatFadesInFiveSeconds)
 TEST(GameSceneFrameLoop, EngineSoundRunsOnTheMusicChannelOnlyWhileDriving) {
     BattleFixture battle(1);
     GameScene* layer = battle.start();
-    // The recording backend plays only files that resolve: give it one for the engine sound.
-    const auto dir = std::filesystem::temp_directory_path() / "battle-engine-sound";
-    std::filesystem::create_directories(dir / "sound");
-    std::ofstream(dir / "sound" / "EngineMini_sn.mp3") << "mp3";
-    engine::FileUtils::instance().addSearchPath(dir.string());
+    battle.provideSounds({"EngineMini_sn.mp3"});
     auto& audio = engine::Audio::instance();
     deflect(layer->moveRocker, Vec2(30, 0));
     battle.step(1); // the stick flag follows one frame behind

@@ -11,6 +11,7 @@
 #include "engine/core/Transition.h"
 #include "engine/headless/HeadlessDriver.h"
 #include "tests/support/GameContent.h"
+#include "tests/support/ScratchDir.h"
 
 #include "game/app/SceneFlow.h"
 #include "game/frontend/FirstPage.h"
@@ -36,9 +37,6 @@ public:
         : driver_(std::make_unique<engine::HeadlessDriver>()) {
         engine::setLogLevel(engine::LogLevel::ERROR);
         testsupport::useGameContent();
-        dir_ = std::filesystem::temp_directory_path() /
-               ("front-page-" + std::to_string(::getpid()) + "-" + std::to_string(counter()++));
-        std::filesystem::create_directories(dir_);
         engine::Settings::instance().open((dir_ / "settings.xml").string());
         DateSave::getData();
         if (saved)
@@ -52,8 +50,6 @@ public:
         driver_.reset();
         setFrontPageFactory(nullptr);
         setBattleFactory(nullptr);
-        std::error_code ignored;
-        std::filesystem::remove_all(dir_, ignored);
     }
 
     // Builds a front page scene, runs it and steps one frame.
@@ -111,10 +107,6 @@ public:
     void step(int frames = 1) { driver_->step(frames); }
 
 private:
-    static int& counter() {
-        static int n = 0;
-        return n;
-    }
     std::unique_ptr<engine::HeadlessDriver> driver_;
-    std::filesystem::path dir_;
+    testsupport::ScratchDir dir_{"front-page"};
 };

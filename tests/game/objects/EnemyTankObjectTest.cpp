@@ -1,5 +1,6 @@
 #include "game/objects/EnemyTankObject.h"
 #include "tests/support/GameContent.h"
+#include "tests/support/SceneTest.h"
 #include "tests/support/ScriptedRandom.h"
 
 #include "engine/core/App.h"
@@ -35,19 +36,10 @@ constexpr int kLastBelowOne = 2147483647 - 64;
 constexpr size_t kColourDraw = 35;
 constexpr size_t kDrawsPerBot = 36;
 
-void useContent(bool withResources) {
-    testsupport::useGameContent(withResources);
-}
-
-class EnemyTankObjectTest : public ::testing::TestWithParam<bool> {
+class EnemyTankObjectTest : public testsupport::SceneTest,
+                            public ::testing::WithParamInterface<bool> {
 protected:
-    void SetUp() override {
-        useContent(GetParam());
-        scene = engine::Scene::create();
-        App::instance().runWithScene(scene);
-        driver.step();
-    }
-    void TearDown() override { RandomDraw::setSource(nullptr); }
+    bool withContent() const override { return GetParam(); }
 
     EnemyTankObject* makeBot(int baseType, const char* body = "tank_base_2_color2_1.png",
                              const char* turret = "tank_canno_2_color_2.png") {
@@ -57,9 +49,6 @@ protected:
         scene->addChild(bot, 6);
         return bot;
     }
-
-    engine::HeadlessDriver driver;
-    engine::Scene* scene = nullptr;
 };
 
 TEST_P(EnemyTankObjectTest, HullTypeSetsStatistics) {
@@ -212,19 +201,11 @@ TEST_P(EnemyTankObjectTest, CachesTheVisibleSize) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Content, EnemyTankObjectTest, ::testing::Values(true, false),
-                         [](const auto& info) { return info.param ? "Generated" : "Missing"; });
+                         [](const auto& test) { return test.param ? "Generated" : "Missing"; });
 
 // What the images show can only be told apart with the generated content.
-class EnemyTankObjectContent : public ::testing::Test {
+class EnemyTankObjectContent : public testsupport::SceneTest {
 protected:
-    void SetUp() override {
-        useContent(true);
-        scene = engine::Scene::create();
-        App::instance().runWithScene(scene);
-        driver.step();
-    }
-    void TearDown() override { RandomDraw::setSource(nullptr); }
-
     EnemyTankObject* makeBot(int baseType, const char* body, const char* turret) {
         auto* bot = EnemyTankObject::create();
         bot->initEnemyTankFirst(300, 200, body, turret, "tank_bullet_1.png", baseType, 1.0f, 80, 4,
@@ -242,9 +223,6 @@ protected:
                   engine::TextureCache::instance().addImage(turret));
         EXPECT_FALSE(bot->turretSprite->getTexture()->isPlaceholder());
     }
-
-    engine::HeadlessDriver driver;
-    engine::Scene* scene = nullptr;
 };
 
 TEST_F(EnemyTankObjectContent, AvatarRangesOverAllThirtySeven) {

@@ -1,5 +1,6 @@
 #include "game/objects/TankObject.h"
 #include "tests/support/GameContent.h"
+#include "tests/support/SceneTest.h"
 #include "tests/support/ScriptedRandom.h"
 
 #include "engine/core/App.h"
@@ -31,20 +32,10 @@ constexpr int kHalf = 1 << 30;    // 0.5
 constexpr int kQuarter = 1 << 29; // 0.25
 constexpr int kAlmostOne = 2147483647;
 
-void useContent(bool withResources) {
-    testsupport::useGameContent(withResources);
-}
-
 // Runs with the generated content and with none at all (every image a placeholder).
-class TankObjectTest : public ::testing::TestWithParam<bool> {
+class TankObjectTest : public testsupport::SceneTest, public ::testing::WithParamInterface<bool> {
 protected:
-    void SetUp() override {
-        useContent(GetParam());
-        scene = engine::Scene::create();
-        App::instance().runWithScene(scene);
-        driver.step();
-    }
-    void TearDown() override { RandomDraw::setSource(nullptr); }
+    bool withContent() const override { return GetParam(); }
 
     TankObject* makeTank(int baseType, float life = 60.f, int cannon = 1, int colour = 1) {
         auto* tank = TankObject::create();
@@ -61,9 +52,6 @@ protected:
                 found.push_back(child);
         return found;
     }
-
-    engine::HeadlessDriver driver;
-    engine::Scene* scene = nullptr;
 };
 
 TEST_P(TankObjectTest, HullTypeSetsStatistics) {
@@ -333,7 +321,7 @@ TEST_P(TankObjectTest, CachesTheVisibleSize) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Content, TankObjectTest, ::testing::Values(true, false),
-                         [](const auto& info) { return info.param ? "Generated" : "Missing"; });
+                         [](const auto& test) { return test.param ? "Generated" : "Missing"; });
 
 // The image tables; the content itself only matters to the tests with generated content.
 TEST(TankObjectImages, PrefixAndTurretTablesWithFallbacks) {
@@ -350,16 +338,8 @@ TEST(TankObjectImages, PrefixAndTurretTablesWithFallbacks) {
     EXPECT_EQ(tankparts::turretImageName(1, 0), nullptr);
 }
 
-class TankObjectContent : public ::testing::Test {
+class TankObjectContent : public testsupport::SceneTest {
 protected:
-    void SetUp() override {
-        useContent(true);
-        scene = engine::Scene::create();
-        App::instance().runWithScene(scene);
-        driver.step();
-    }
-    engine::HeadlessDriver driver;
-    engine::Scene* scene = nullptr;
 };
 
 TEST_F(TankObjectContent, ColourPicksTrackFramesAndTurretOrFallsBack) {

@@ -1,6 +1,8 @@
 #include "game/state/DateSave.h"
 
 #include "engine/core/Settings.h"
+#include "tests/support/Files.h"
+#include "tests/support/ScratchDir.h"
 
 #include <gtest/gtest.h>
 
@@ -75,25 +77,14 @@ const int kDefaultBoardNameIndex[10] = {35, 55, 0, 10, 5, 76, 65, 81, 83, 95};
 class DateSaveTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/datesave-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
-        path_ = (dir_ / "settings.xml").string();
         engine::Settings::instance().open(path_);
         DateSave::getData();
     }
-    void TearDown() override {
-        engine::Settings::instance().open((dir_ / "unused.xml").string());
-        fs::remove_all(dir_);
-    }
-    std::string fileText() const {
-        std::ifstream in(path_);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
-    fs::path dir_;
-    std::string path_;
+    void TearDown() override { engine::Settings::instance().open((dir_ / "unused.xml").string()); }
+    std::string fileText() const { return testsupport::readFile(path_); }
+    testsupport::ScratchDir scratch_{"datesave"};
+    const fs::path dir_ = scratch_.path();
+    const std::string path_ = (dir_ / "settings.xml").string();
 };
 
 void expectFirstRunValues() {

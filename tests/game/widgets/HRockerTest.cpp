@@ -240,7 +240,7 @@ TEST_P(HRockerTest, OtherListenersSeeTheSameTouches) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Content, HRockerTest, ::testing::Values(true, false),
-                         [](const auto& info) { return info.param ? "Generated" : "Missing"; });
+                         [](const auto& test) { return test.param ? "Generated" : "Missing"; });
 
 TEST(HRockerGeometry, AnglePositionIsPolar) {
     const Vec2 p = getAngelePosition(10.f, kPi / 2);
