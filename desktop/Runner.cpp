@@ -4,6 +4,7 @@
 #include "desktop/DataFolders.h"
 #include "desktop/FrameTimes.h"
 #include "desktop/InputMapper.h"
+#include "desktop/OutputFiles.h"
 #include "desktop/SdlInput.h"
 #include "desktop/TouchFeed.h"
 #include "engine/audio/Audio.h"
@@ -26,9 +27,11 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -69,7 +72,8 @@ bool resolveDataDir(const Options& o, std::unique_ptr<ScratchFolder>& scratch, s
     return true;
 }
 
-void writeSummary(const Options& o, unsigned long frames, const FrameTimes& times,
+// False (said on stderr) when the summary line or its JSON file could not be written.
+bool writeSummary(const Options& o, unsigned long frames, const FrameTimes& times,
                   const Autopilot& pilot) {
     BattleProbe::Numbers n = BattleProbe::numbers();
     uint64_t hash = BattleProbe::stateHash();
@@ -79,10 +83,13 @@ void writeSummary(const Options& o, unsigned long frames, const FrameTimes& time
         frames, n.score, n.kills, n.coins, n.level, pilot.botsDestroyedSeen(),
         pilot.matchesStarted(), pilot.bestScore(), pilot.bestLevel(), times.median(), times.worst(),
         static_cast<unsigned long long>(hash));
-    std::fflush(stdout);
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        std::fprintf(stderr, "vorlaskade: cannot write the summary to the standard output: %s\n",
+                     std::strerror(errno));
+        return false;
+    }
     if (o.summaryJson.empty())
-        return;
-    std::ofstream json(o.summaryJson, std::ios::trunc);
+        return true;
     char buf[2048];
     std::snprintf(
         buf, sizeof buf,
@@ -99,7 +106,12 @@ void writeSummary(const Options& o, unsigned long frames, const FrameTimes& time
         double(n.maxLife), n.experience, double(n.attack), double(n.defense), double(n.moveSpeed),
         n.bulletsPerShot, n.fireInterval, n.heroDefeated ? "true" : "false",
         static_cast<unsigned long long>(hash));
-    json << buf;
+    std::string error;
+    if (!writeOutputFile(o.summaryJson, buf, error)) {
+        std::fprintf(stderr, "vorlaskade: cannot write the summary %s\n", error.c_str());
+        return false;
+    }
+    return true;
 }
 
 class Shell {
@@ -119,9 +131,10 @@ private:
     bool loadReplay();
     void feedInput(unsigned long frame);
     void afterFrame(unsigned long frame);
-    void saveScreenshots(unsigned long frame, engine::RenderContext& ctx) const;
+    void saveScreenshots(unsigned long frame, engine::RenderContext& ctx);
+    bool allScreenshotsTaken() const;
     void pace(Clock::time_point frameStart) const;
-    bool finish();
+    ExitStatus finish();
 
     const Options& o_;
     InputMapper mapper_;
@@ -139,6 +152,7 @@ private:
     unsigned seed_ = 0;
     int mode_ = 0;
     FrameTimes times_;
+    std::vector<bool> shotTaken_;            // by index in the options' screenshots
     std::unique_ptr<ScratchFolder> scratch_; // a headless run's throw-away saved state
     std::optional<Session> session_;
 };
@@ -292,12 +306,26 @@ void Shell::feedInput(unsigned long frame) {
     mapper_.update(BattleProbe::sticks(), feed_);
 }
 
-void Shell::saveScreenshots(unsigned long frame, engine::RenderContext& ctx) const {
-    for (const auto& shot : o_.screenshots) {
-        if (shot.frame == frame && !ctx.saveScreenshot(shot.file))
-            std::fprintf(stderr, "vorlaskade: could not save the screenshot %s\n",
-                         shot.file.c_str());
+void Shell::saveScreenshots(unsigned long frame, engine::RenderContext& ctx) {
+    shotTaken_.resize(o_.screenshots.size());
+    for (size_t i = 0; i < o_.screenshots.size(); ++i) {
+        const ScreenshotRequest& shot = o_.screenshots[i];
+        if (shot.frame == frame)
+            shotTaken_[i] = ctx.saveScreenshot(shot.file);
     }
+}
+
+// A screenshot asked for and not written (no pixels, a full disk) is said once at the end.
+bool Shell::allScreenshotsTaken() const {
+    bool all = true;
+    for (size_t i = 0; i < o_.screenshots.size(); ++i) {
+        if (i < shotTaken_.size() && shotTaken_[i])
+            continue;
+        std::fprintf(stderr, "vorlaskade: could not save the screenshot %s (frame %lu)\n",
+                     o_.screenshots[i].file.c_str(), o_.screenshots[i].frame);
+        all = false;
+    }
+    return all;
 }
 
 void Shell::afterFrame(unsigned long frame) {
@@ -325,30 +353,50 @@ void Shell::pace(Clock::time_point frameStart) const {
         std::this_thread::sleep_for(wait);
 }
 
-bool Shell::finish() {
+ExitStatus Shell::finish() {
     unsigned long frames = engine::App::instance().getTotalFrames();
+    bool written = allScreenshotsTaken();
     if (!o_.recordFile.empty()) {
         record_.frames = frames;
         record_.events = feed_.recorded();
         if (!saveRecording(o_.recordFile, record_)) {
             std::fprintf(stderr, "vorlaskade: could not write the recording %s\n",
                          o_.recordFile.c_str());
-            return false;
+            written = false;
         }
     }
     if (o_.headless || o_.autoplay || replay_ || !o_.summaryJson.empty())
-        writeSummary(o_, frames, times_, pilot_);
-    return !replayDiverged_;
+        written = writeSummary(o_, frames, times_, pilot_) && written;
+    if (replayDiverged_)
+        return EXIT_DIVERGED;
+    return written ? EXIT_OK : EXIT_OUTPUT_FAILED;
+}
+
+// A screenshot of a frame the run never reaches could only fail at the end.
+bool screenshotsWithinRun(const Options& o, unsigned long lastFrame) {
+    for (const ScreenshotRequest& shot : o.screenshots) {
+        if (shot.frame > lastFrame) {
+            std::fprintf(stderr,
+                         "vorlaskade: --screenshot %lu:%s is past the run's last frame (%lu)\n",
+                         shot.frame, shot.file.c_str(), lastFrame);
+            return false;
+        }
+    }
+    return true;
 }
 
 int Shell::run() {
+    if (!checkOutputs(o_))
+        return EXIT_OUTPUT_FAILED;
     if (!setUp())
-        return 1;
+        return EXIT_CANNOT_START;
     auto& app = engine::App::instance();
     unsigned long limit = o_.frames > 0 ? static_cast<unsigned long>(o_.frames)
                           : replay_     ? replay_->frames
                           : o_.headless ? DEFAULT_HEADLESS_FRAMES
                                         : ~0ul;
+    if (!screenshotsWithinRun(o_, limit))
+        return EXIT_BAD_USAGE;
     while (app.getTotalFrames() < limit) {
         auto start = Clock::now();
 #ifdef VORLASKADE_HAVE_GL
@@ -364,9 +412,9 @@ int Shell::run() {
         afterFrame(frame + 1);
         pace(start);
     }
-    bool ok = finish();
+    const ExitStatus status = finish();
     session_.reset();
-    return ok ? 0 : 3;
+    return status;
 }
 
 } // namespace

@@ -7,7 +7,6 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <sstream>
 
 namespace desktop {
@@ -100,10 +99,14 @@ bool saveRecording(const std::string& path, const Recording& r) {
         out << line;
     }
     out << "end\n";
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file << out.str();
-    file.flush();
-    return bool(file);
+    // A full disk often shows only when the file is flushed or closed: both are checked.
+    const std::string text = out.str();
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file)
+        return false;
+    const bool written =
+        std::fwrite(text.data(), 1, text.size(), file) == text.size() && std::fflush(file) == 0;
+    return std::fclose(file) == 0 && written;
 }
 
 std::optional<Recording> parseRecording(const std::string& text, const std::string& expectedVersion,

@@ -54,6 +54,30 @@ scratch)
   (unset VORLASKADE_DATA_DIR; TMPDIR="$work/tmp" "$bin" --headless --frames 30 > /dev/null 2>&1)
   [ -z "$(ls "$work/tmp")" ] || { echo "left behind: $(ls "$work/tmp")"; exit 1; }
   ;;
+outputs)
+  # An output that cannot be written is found before the match is played (a hundred million
+  # frames would take hours), with one line, and exit status 4.
+  for args in "--summary-json $work/missing/s.json" "--summary-json $work" \
+      "--record $work/missing/m.rec" "--screenshot 5:$work/missing/s.png"; do
+    set +e; timeout 60 "$bin" --headless --frames 100000000 $args > /dev/null 2> "$work/err"; status=$?; set -e
+    [ "$status" -eq 4 ] || { echo "'$args' exited $status"; exit 1; }
+    grep -q "^vorlaskade: cannot write the .* $work" "$work/err" || { cat "$work/err"; exit 1; }
+  done
+  # A write that fails at the end (a full disk) still says so and exits 4.
+  for args in "--summary-json /dev/full" "--record /dev/full"; do
+    set +e; "$bin" --headless --frames 30 $args > /dev/null 2> "$work/err"; status=$?; set -e
+    [ "$status" -eq 4 ] || { echo "'$args' exited $status"; exit 1; }
+    grep -q "/dev/full" "$work/err"
+  done
+  set +e; "$bin" --headless --frames 30 > /dev/full 2> "$work/err"; status=$?; set -e
+  [ "$status" -eq 4 ] && grep -q "standard output" "$work/err"
+  # Screenshots of frames the run never draws are refused as usage errors.
+  for args in "--screenshot 31:$work/s.png" "--screenshot 0:$work/s.png"; do
+    set +e; "$bin" --headless --frames 30 $args > /dev/null 2> "$work/err"; status=$?; set -e
+    [ "$status" -eq 2 ] || { echo "'$args' exited $status"; exit 1; }
+  done
+  [ ! -e "$work/s.png" ] && [ ! -e "$work/missing" ]
+  ;;
 flags)
   for args in "--bogus" "--frames x" "--mode split" "--size 7" "--screenshot nope"; do
     set +e; "$bin" $args > /dev/null 2> "$work/err"; status=$?; set -e
