@@ -24,6 +24,29 @@ std::vector<RefPtr<Node>> snapshotOf(const std::vector<Node*>& children) {
     return {children.begin(), children.end()};
 }
 
+// The drawing walk runs every frame over the whole graph, so it takes plain copies of the child
+// lists on one shared stack instead of strong ones. What keeps them valid: while a walk is under
+// way, a detached child's release waits in `gReleasesAfterWalk` until the outermost walk ends, so
+// no node the walk still holds can be freed under it.
+std::vector<Node*> gWalkStack;
+std::vector<Node*> gReleasesAfterWalk;
+int gWalkDepth = 0;
+
+void releaseOrDefer(Node* child) {
+    if (gWalkDepth > 0)
+        gReleasesAfterWalk.push_back(child);
+    else
+        child->release();
+}
+
+void releaseDeferred() {
+    // A release may free a node whose destructor detaches more; those are not deferred now.
+    std::vector<Node*> pending;
+    pending.swap(gReleasesAfterWalk);
+    for (Node* node : pending)
+        node->release();
+}
+
 uint8_t multiplyOpacity(uint8_t a, uint8_t b) {
     return static_cast<uint8_t>((unsigned(a) * unsigned(b) + 127) / 255);
 }
@@ -64,7 +87,7 @@ bool Node::init() {
 
 void Node::setPosition(const Vec2& p) {
     position_ = p;
-    markTransformDirty();
+    positionDirty_ = true;
 }
 
 void Node::setAnchorPoint(const Vec2& anchor) {
@@ -184,7 +207,7 @@ void Node::detachChild(Node* child, bool cleanup) {
         return;
     children_.erase(it);
     child->parent_ = nullptr;
-    child->release();
+    releaseOrDefer(child);
 }
 
 void Node::removeChildByTag(int tag, bool cleanup) {
@@ -234,9 +257,7 @@ void Node::setLocalZOrder(int z) {
     }
 }
 
-void Node::sortAllChildren() {
-    if (!childrenOrderDirty_)
-        return;
+void Node::sortChildrenNow() {
     std::stable_sort(children_.begin(), children_.end(), [](Node* a, Node* b) {
         if (a->localZOrder_ != b->localZOrder_)
             return a->localZOrder_ < b->localZOrder_;
@@ -263,8 +284,16 @@ Rect Node::getBoundingBox() const {
 }
 
 Affine Node::getNodeToParentTransform() const {
-    if (!transformDirty_)
+    if (!transformDirty_) {
+        // Only moved: the rotation, scale and anchor part stands, the translation follows the
+        // position with the very same arithmetic as the full computation below.
+        if (positionDirty_) {
+            localTransform_.tx = position_.x - anchorShift_.x;
+            localTransform_.ty = position_.y - anchorShift_.y;
+            positionDirty_ = false;
+        }
         return localTransform_;
+    }
     // position * rotation * scale * (-anchor). Clockwise on screen with y up turns (1, 0)
     // towards (cos, -sin).
     float radians = rotation_ * std::numbers::pi_v<float> / 180.f;
@@ -275,10 +304,12 @@ Affine Node::getNodeToParentTransform() const {
     t.c = sn * scaleY_;
     t.d = cs * scaleY_;
     Vec2 anchor = getAnchorPointInPoints();
-    t.tx = position_.x - (t.a * anchor.x + t.c * anchor.y);
-    t.ty = position_.y - (t.b * anchor.x + t.d * anchor.y);
+    anchorShift_ = {t.a * anchor.x + t.c * anchor.y, t.b * anchor.x + t.d * anchor.y};
+    t.tx = position_.x - anchorShift_.x;
+    t.ty = position_.y - anchorShift_.y;
     localTransform_ = t;
     transformDirty_ = false;
+    positionDirty_ = false;
     return t;
 }
 
@@ -424,23 +455,32 @@ Scene* Node::getScene() const {
 void Node::visit(RenderContext& ctx, const Affine& parentToWorld, uint8_t parentOpacity) {
     if (!visible_)
         return;
-    const Affine toWorld = parentToWorld.concat(getNodeToParentTransform());
-    const uint8_t displayed = multiplyOpacity(opacity_, parentOpacity);
+    const Affine toWorld = parentToWorld.concat(localTransform());
+    // Full opacity on either side multiplies to the other one exactly.
+    const uint8_t displayed = parentOpacity == 255 ? opacity_
+                              : opacity_ == 255    ? parentOpacity
+                                                   : multiplyOpacity(opacity_, parentOpacity);
     const uint8_t handedDown = cascadeOpacity_ ? displayed : uint8_t(255);
     sortAllChildren();
     if (children_.empty()) {
         draw(ctx, toWorld, displayed);
         return;
     }
-    const std::vector<RefPtr<Node>> walk = snapshotOf(children_);
-    size_t i = 0;
-    for (; i < walk.size() && walk[i]->localZOrder_ < 0; ++i)
-        if (walk[i]->parent_ == this)
-            walk[i]->visit(ctx, toWorld, handedDown);
+    // Indices, not pointers, into the shared stack: deeper walks may grow it.
+    const size_t first = gWalkStack.size(), end = first + children_.size();
+    gWalkStack.insert(gWalkStack.end(), children_.begin(), children_.end());
+    ++gWalkDepth;
+    size_t i = first;
+    for (; i < end && gWalkStack[i]->localZOrder_ < 0; ++i)
+        if (gWalkStack[i]->parent_ == this)
+            gWalkStack[i]->visit(ctx, toWorld, handedDown);
     draw(ctx, toWorld, displayed);
-    for (; i < walk.size(); ++i)
-        if (walk[i]->parent_ == this)
-            walk[i]->visit(ctx, toWorld, handedDown);
+    for (; i < end; ++i)
+        if (gWalkStack[i]->parent_ == this)
+            gWalkStack[i]->visit(ctx, toWorld, handedDown);
+    gWalkStack.resize(first);
+    if (--gWalkDepth == 0 && !gReleasesAfterWalk.empty())
+        releaseDeferred();
 }
 
 void Node::draw(RenderContext&, const Affine&, uint8_t) {}

@@ -6,7 +6,8 @@
 // parent's space. Plain nodes, layers and scenes have anchor (0, 0); sprites (0.5, 0.5).
 //
 // Ownership: addChild retains the child; removeChild / removeFromParent release it. Removing a
-// child during a walk of the children is safe (the engine walks snapshots).
+// child during a walk of the children is safe (the engine walks snapshots; a child removed while
+// the scene is being drawn is released when the drawing walk ends).
 #pragma once
 
 #include "engine/core/Ref.h"
@@ -110,7 +111,10 @@ public:
     int getLocalZOrder() const { return localZOrder_; }
     // Re-sorts children by z-order if any order changed (the engine calls it before drawing and
     // touch dispatch).
-    void sortAllChildren();
+    void sortAllChildren() {
+        if (childrenOrderDirty_)
+            sortChildrenNow();
+    }
 
     // --- geometry ---
     // The content box (0, 0, content size) transformed into the parent's space, axis-aligned.
@@ -175,6 +179,13 @@ protected:
 
 private:
     void insertChild(Node* child, int z);
+    void sortChildrenNow();
+    // The local-to-parent transform, brought up to date first (the drawing walk's way to it).
+    const Affine& localTransform() const {
+        if (transformDirty_ || positionDirty_)
+            getNodeToParentTransform();
+        return localTransform_;
+    }
     void detachChild(Node* child, bool cleanup);
 
     Vec2 position_;
@@ -195,7 +206,12 @@ private:
     Node* parent_ = nullptr;
     bool running_ = false;
     mutable bool transformDirty_ = true;
+    // Set by a move alone: only the translation of the cached transform is stale.
+    mutable bool positionDirty_ = false;
     mutable Affine localTransform_;
+    // Rotation and scale applied to the anchor in points: the transform's translation is the
+    // position minus this.
+    mutable Vec2 anchorShift_;
     void* userData_ = nullptr;
 };
 

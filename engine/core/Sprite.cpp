@@ -122,6 +122,7 @@ void Sprite::setTextureRect(const Rect& rect) {
 void Sprite::setTextureRect(const Rect& rect, bool rotated, const Size& untrimmedSize) {
     rect_ = rect;
     rectRotated_ = rotated;
+    coordsValid_ = false;
     setContentSize(untrimmedSize);
     // Centred in the content box; a sheet frame adds its own offset (setSpriteFrame).
     offsetPosition_ = {(untrimmedSize.width - rect.size.width) * 0.5f,
@@ -148,25 +149,36 @@ void Sprite::setSpriteFrame(const std::string& frameName) {
     setTextureRect(fullRect(ph));
 }
 
-void Sprite::draw(RenderContext& ctx, const Affine& nodeToWorld, uint8_t displayedOpacity) {
-    if (!texture_ || rect_.size.width <= 0 || rect_.size.height <= 0)
-        return;
-    const Size& content = getContentSize();
+const detail::CornerCoords& Sprite::cornerCoordsNow() {
+    if (coordsValid_ && coordsTexture_ == texture_.get() &&
+        coordsTextureVersion_ == texture_->version())
+        return coords_;
     detail::TexturedBox box;
     box.region = rect_;
     box.rotated = rectRotated_;
     box.flipX = flippedX_;
     box.flipY = flippedY_;
+    coords_ = detail::cornerCoords(box, float(texture_->getPixelsWide()),
+                                   float(texture_->getPixelsHigh()));
+    coordsTexture_ = texture_.get();
+    coordsTextureVersion_ = texture_->version();
+    coordsValid_ = true;
+    return coords_;
+}
+
+void Sprite::draw(RenderContext& ctx, const Affine& nodeToWorld, uint8_t displayedOpacity) {
+    if (!texture_ || rect_.size.width <= 0 || rect_.size.height <= 0)
+        return;
+    const Size& content = getContentSize();
     Vec2 origin = offsetPosition_;
     // A flipped trimmed frame mirrors its place in the content box as well.
     if (flippedX_)
         origin.x = content.width - (origin.x + rect_.size.width);
     if (flippedY_)
         origin.y = content.height - (origin.y + rect_.size.height);
-    box.local = Rect(origin.x, origin.y, rect_.size.width, rect_.size.height);
+    const Rect local(origin.x, origin.y, rect_.size.width, rect_.size.height);
     const bool premultiplied = isOpacityModifyRGB();
-    Quad q = detail::makeQuad(box, nodeToWorld, float(texture_->getPixelsWide()),
-                              float(texture_->getPixelsHigh()),
+    Quad q = detail::makeQuad(local, cornerCoordsNow(), nodeToWorld,
                               detail::tintColor(getColor(), displayedOpacity, premultiplied));
     ctx.drawQuad(texture_.get(), q, premultiplied ? BlendMode::PREMULTIPLIED : BlendMode::STRAIGHT);
 }

@@ -3,6 +3,7 @@
 
 #include "engine/core/Node.h"
 #include "engine/core/Texture.h"
+#include "engine/core/detail/SpriteGeometry.h"
 
 #include <string>
 #include <unordered_map>
@@ -84,9 +85,15 @@ public:
     void setSpriteFrame(SpriteFrame* frame);
     void setSpriteFrame(const std::string& frameName);
     SpriteFrame* getSpriteFrame() const { return frame_.get(); }
-    void setFlippedX(bool flipped) { flippedX_ = flipped; }
+    void setFlippedX(bool flipped) {
+        flippedX_ = flipped;
+        coordsValid_ = false;
+    }
     bool isFlippedX() const { return flippedX_; }
-    void setFlippedY(bool flipped) { flippedY_ = flipped; }
+    void setFlippedY(bool flipped) {
+        flippedY_ = flipped;
+        coordsValid_ = false;
+    }
     bool isFlippedY() const { return flippedY_; }
 
     // Offset of the drawn quad inside the content box (trimmed sheet frames).
@@ -103,6 +110,16 @@ protected:
     bool flippedX_ = false;
     bool flippedY_ = false;
     Vec2 offsetPosition_;
+
+private:
+    // The corners' texture coordinates, kept while region, flips and texture stay the same (most
+    // sprites show one region frame after frame). A texture whose pixels are replaced may change
+    // size, so its version is part of what they were made for.
+    const detail::CornerCoords& cornerCoordsNow();
+    detail::CornerCoords coords_;
+    const Texture* coordsTexture_ = nullptr;
+    unsigned coordsTextureVersion_ = 0;
+    bool coordsValid_ = false;
 };
 
 // A sprite drawn as nine slices: the corners keep their size, edges and centre stretch.

@@ -29,22 +29,16 @@ Vec2 textureCoordAt(const TexturedBox& box, float texWidth, float texHeight, flo
     return {(box.region.origin.x + p.x) / texWidth, (box.region.origin.y + p.y) / texHeight};
 }
 
+CornerCoords cornerCoords(const TexturedBox& box, float texWidth, float texHeight) {
+    return {textureCoordAt(box, texWidth, texHeight, 0.f, 1.f),
+            textureCoordAt(box, texWidth, texHeight, 1.f, 1.f),
+            textureCoordAt(box, texWidth, texHeight, 0.f, 0.f),
+            textureCoordAt(box, texWidth, texHeight, 1.f, 0.f)};
+}
+
 Quad makeQuad(const TexturedBox& box, const Affine& nodeToWorld, float texWidth, float texHeight,
               const Color4B& color) {
-    const Rect& r = box.local;
-    Quad q;
-    auto corner = [&](QuadVertex& v, float x, float y, float fx, float fy) {
-        v.pos = nodeToWorld.apply({x, y});
-        Vec2 uv = textureCoordAt(box, texWidth, texHeight, fx, fy);
-        v.u = uv.x;
-        v.v = uv.y;
-        v.color = color;
-    };
-    corner(q.bl, r.minX(), r.minY(), 0.f, 1.f);
-    corner(q.br, r.maxX(), r.minY(), 1.f, 1.f);
-    corner(q.tl, r.minX(), r.maxY(), 0.f, 0.f);
-    corner(q.tr, r.maxX(), r.maxY(), 1.f, 0.f);
-    return q;
+    return makeQuad(box.local, cornerCoords(box, texWidth, texHeight), nodeToWorld, color);
 }
 
 bool texturePixelAt(const TexturedBox& box, const Vec2& local, int& px, int& py) {
@@ -62,13 +56,6 @@ bool texturePixelAt(const TexturedBox& box, const Vec2& local, int& px, int& py)
     py = int(box.region.origin.y) +
          std::clamp(int(std::floor(p.y)), 0, std::max(int(regionH) - 1, 0));
     return true;
-}
-
-Color4B tintColor(const Color3B& color, uint8_t opacity, bool premultiplied) {
-    if (!premultiplied)
-        return Color4B(color, opacity);
-    auto scale = [opacity](uint8_t c) { return uint8_t((unsigned(c) * opacity + 127) / 255); };
-    return Color4B(scale(color.r), scale(color.g), scale(color.b), opacity);
 }
 
 } // namespace engine::detail

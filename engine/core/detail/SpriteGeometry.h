@@ -21,14 +21,45 @@ struct TexturedBox {
 // its left edge, fy from its top edge.
 Vec2 textureCoordAt(const TexturedBox& box, float texWidth, float texHeight, float fx, float fy);
 
+// Texture coordinates of a box's four corners: they change only with the region, so sprites keep
+// them between frames.
+struct CornerCoords {
+    Vec2 bl, br, tl, tr;
+};
+CornerCoords cornerCoords(const TexturedBox& box, float texWidth, float texHeight);
+
 // The quad for `box` with world positions and one colour.
 Quad makeQuad(const TexturedBox& box, const Affine& nodeToWorld, float texWidth, float texHeight,
               const Color4B& color);
+// The same with the corners' texture coordinates already known (every sprite, every frame).
+inline Quad makeQuad(const Rect& local, const CornerCoords& coords, const Affine& nodeToWorld,
+                     const Color4B& color) {
+    const float x0 = local.origin.x, y0 = local.origin.y;
+    const float x1 = x0 + local.size.width, y1 = y0 + local.size.height;
+    Quad q;
+    auto corner = [&](QuadVertex& v, float x, float y, const Vec2& uv) {
+        v.pos = nodeToWorld.apply({x, y});
+        v.u = uv.x;
+        v.v = uv.y;
+        v.color = color;
+    };
+    corner(q.bl, x0, y0, coords.bl);
+    corner(q.br, x1, y0, coords.br);
+    corner(q.tl, x0, y1, coords.tl);
+    corner(q.tr, x1, y1, coords.tr);
+    return q;
+}
 
 // Texture pixel under a local point; false when the point is outside the box.
 bool texturePixelAt(const TexturedBox& box, const Vec2& local, int& px, int& py);
 
-// Node colour times displayed opacity; rgb scaled by the opacity when premultiplied.
-Color4B tintColor(const Color3B& color, uint8_t opacity, bool premultiplied);
+// Node colour times displayed opacity; rgb scaled by the opacity when premultiplied. Called for
+// every quad of every frame, hence inline; full opacity scales nothing.
+inline Color4B tintColor(const Color3B& color, uint8_t opacity, bool premultiplied) {
+    if (!premultiplied || opacity == 255)
+        return Color4B(color, opacity);
+    auto scale = [opacity](uint8_t c) { return uint8_t((unsigned(c) * opacity + 127) / 255); };
+    return Color4B(scale(color.r), scale(color.g), scale(color.b), opacity);
+}
 
 } // namespace engine::detail

@@ -133,6 +133,52 @@ TEST_F(NodeTest, RemovingALaterSiblingDuringVisitIsSafeAndSkipsIt) {
     EXPECT_EQ(Ref::liveCount(), before - 2); // victim and its child were freed after the walk
 }
 
+TEST_F(NodeTest, ANodeRemovingItselfWhileDrawnLivesUntilTheWalkEnds) {
+    RefPtr<Node> root(Node::create());
+    auto* quitter = ProbeNode::create("quitter", &drawn);
+    quitter->addChild(ProbeNode::create("quitterChild", &drawn), -1);
+    root->addChild(quitter);
+    root->addChild(ProbeNode::create("after", &drawn));
+    quitter->victim = quitter;
+    AutoreleasePool::instance().drain(); // only the tree keeps the quitter alive now
+
+    const long before = Ref::liveCount();
+    root->visit(ctx, Affine{}, 255);
+    EXPECT_EQ(drawn, (std::vector<std::string>{"quitterChild", "quitter", "after"}));
+    EXPECT_EQ(Ref::liveCount(), before - 2);
+    EXPECT_EQ(childNames(root.get()), (std::vector<std::string>{"after"}));
+}
+
+TEST_F(NodeTest, MovingATurnedScaledNodeGivesExactlyTheTransformOfOnePlacedThereAtOnce) {
+    // Moves reuse the cached rotation and scale; the result must be bit-identical to a node that
+    // never had another position, since the game reads these positions back.
+    auto turnedScaled = [] {
+        Node* n = Node::create();
+        n->setContentSize(Size(37.3f, 11.9f));
+        n->setAnchorPoint({0.5f, 0.5f});
+        n->setRotation(33.3f);
+        n->setScale(1.7f, 0.6f);
+        return n;
+    };
+    RefPtr<Node> moved(turnedScaled());
+    moved->setPosition(5.f, 7.f);
+    (void)moved->getNodeToParentTransform();
+    const Vec2 targets[] = {{-301.17f, 45.5f}, {1e4f / 3.f, -0.1f}, {0.f, 0.f}};
+    for (const Vec2& target : targets) {
+        moved->setPosition(target);
+        const Affine a = moved->getNodeToParentTransform();
+        RefPtr<Node> fresh(turnedScaled());
+        fresh->setPosition(target);
+        const Affine b = fresh->getNodeToParentTransform();
+        EXPECT_EQ(std::vector<float>({a.a, a.b, a.c, a.d, a.tx, a.ty}),
+                  std::vector<float>({b.a, b.b, b.c, b.d, b.tx, b.ty}));
+    }
+    // A rotation after a move still counts.
+    moved->setRotation(90.f);
+    expectNear(moved->convertToWorldSpaceAR({0, 0}), {0, 0});
+    expectNear(moved->convertToWorldSpaceAR({1, 0}), {0, -1.7f});
+}
+
 TEST_F(NodeTest, BoundingBoxAndWorldConversionFollowAnchorScaleAndRotation) {
     const struct {
         const char* what;

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -301,3 +302,42 @@ TEST_F(SpriteTest, AnimationSkipsUnknownFrames) {
 }
 
 } // namespace
+
+TEST_F(SpriteTest, DrawingAgainAfterRegionFlipOrPixelChangesShowsTheNewImage) {
+    // Each frame draws the sprite after one change; the quad must match a sprite made fresh in
+    // that state, whatever the previous frame drew.
+    RefPtr<Texture> own(Texture::createWithPixels(16, 8, std::vector<uint8_t>(16 * 8 * 4), "own"));
+    RefPtr<Sprite> s(Sprite::create("sheets/sheet.png", Rect(16, 8, 32, 16)));
+    auto drawnCoords = [this](Sprite* sprite) {
+        ctx_.quads.clear();
+        sprite->visit(ctx_, Affine{}, 255);
+        EXPECT_EQ(ctx_.quads.size(), 1u);
+        const Quad& q = ctx_.quads.at(0).quad;
+        return std::vector<float>{q.bl.u, q.bl.v, q.br.u, q.br.v, q.tl.u, q.tl.v, q.tr.u, q.tr.v};
+    };
+    const struct {
+        const char* change;
+        std::function<void(Sprite*)> apply;
+    } changes[] = {
+        {"region", [](Sprite* x) { x->setTextureRect(Rect(0, 0, 8, 4)); }},
+        {"flip x", [](Sprite* x) { x->setFlippedX(true); }},
+        {"flip y", [](Sprite* x) { x->setFlippedY(true); }},
+        {"rotated region",
+         [](Sprite* x) {
+             x->setTextureRect(Rect(4, 2, 6, 10), true, {10, 6});
+         }},
+        {"other texture", [&own](Sprite* x) { x->setTexture(own.get()); }},
+        {"resized pixels",
+         [&own](Sprite*) { own->replacePixels(32, 4, std::vector<uint8_t>(32 * 4 * 4)); }},
+    };
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.change);
+        drawnCoords(s.get());
+        c.apply(s.get());
+        RefPtr<Sprite> fresh(Sprite::createWithTexture(s->getTexture()));
+        fresh->setTextureRect(s->getTextureRect(), s->isTextureRectRotated(), s->getContentSize());
+        fresh->setFlippedX(s->isFlippedX());
+        fresh->setFlippedY(s->isFlippedY());
+        EXPECT_EQ(drawnCoords(s.get()), drawnCoords(fresh.get()));
+    }
+}

@@ -5,6 +5,7 @@
 #include "generator.h"
 #include "geometry.h"
 #include "sound.h"
+#include "tests/support/Files.h"
 
 #include <cairo.h>
 #include <gtest/gtest.h>
@@ -32,12 +33,7 @@ const std::vector<Asset>& manifest() {
     return assets;
 }
 
-std::string readFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+using testsupport::readFile;
 
 struct Png {
     std::unique_ptr<cairo_surface_t, void (*)(cairo_surface_t*)> s{nullptr, cairo_surface_destroy};
