@@ -22,6 +22,8 @@ uint32_t bigEndian16(const uint8_t* p) {
     return uint32_t(p[0]) << 8 | uint32_t(p[1]);
 }
 
+bool pngChunksComplete(const uint8_t* data, size_t size, std::string& error);
+
 bool readPngHeader(const uint8_t* data, size_t size, ImageHeader& header, std::string& error) {
     // The signature, then the first chunk, which must be the 13-byte IHDR: width, height, ...
     if (size < 33) {
@@ -35,7 +37,29 @@ bool readPngHeader(const uint8_t* data, size_t size, ImageHeader& header, std::s
     header.format = ImageHeader::Format::PNG;
     header.width = bigEndian32(data + 16);
     header.height = bigEndian32(data + 20);
-    return true;
+    return pngChunksComplete(data, size, error);
+}
+
+// Every chunk, from the signature to the end chunk, lies whole within the bytes. The decoder's
+// reader does not stop at the end of its input (a short read leaves stale bytes it then parses,
+// warning without end), so a PNG cut short must be refused before it is handed over.
+bool pngChunksComplete(const uint8_t* data, size_t size, std::string& error) {
+    size_t at = 8;
+    while (at + 12 <= size) {
+        const uint32_t length = bigEndian32(data + at);
+        if (length > 0x7fffffffu) {
+            error = "damaged PNG chunk";
+            return false;
+        }
+        const bool last = std::memcmp(data + at + 4, "IEND", 4) == 0;
+        if (size - at - 12 < length)
+            break;
+        at += 12 + size_t(length);
+        if (last)
+            return true;
+    }
+    error = "PNG cut short";
+    return false;
 }
 
 // Start-of-frame markers carry the size: every SOFn but DHT (C4), JPG (C8) and DAC (CC).

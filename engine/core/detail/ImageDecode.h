@@ -25,7 +25,8 @@ struct ImageLimits {
 constexpr size_t MAX_IMAGE_FILE_BYTES = size_t(64) << 20;
 
 // The format and size from a PNG or JPEG header, without decoding. False (with `error` set)
-// when the bytes are neither, or the header is cut short or damaged.
+// when the bytes are neither, or the header is cut short or damaged; for a PNG also when any
+// chunk up to its end chunk is cut short.
 struct ImageHeader {
     enum class Format { PNG, JPEG } format = Format::PNG;
     uint32_t width = 0;

@@ -140,7 +140,7 @@ TEST_F(TextureTest, OversizedCutOrStrangeImagesAreRefusedWithAReason) {
         {"wide.png", wide, "larger than the largest texture"},
         {"empty.png", empty, "empty image"},
         {"big.jpg", bigJpeg, "larger than the largest texture"},
-        {"cut41.png", real.substr(0, 41), "not decodable"},
+        {"cut41.png", real.substr(0, 41), "cut short"},
         {"cut20.png", real.substr(0, 20), "cut short"},
         {"cutjpeg.jpg", bigJpeg.substr(0, 12), "cut short"},
         {"gif.png", "GIF89a\x01\x00\x01\x00", "not a PNG or JPEG"},
@@ -154,9 +154,8 @@ TEST_F(TextureTest, OversizedCutOrStrangeImagesAreRefusedWithAReason) {
         ASSERT_EQ(linesNaming(c.name), 1u);
         EXPECT_NE(lines_.back().find(c.reason), std::string::npos) << lines_.back();
     }
-    // Every cut into a real image's pixels is refused, never decoded into a partial picture or a
-    // loop (a file that lost only its 12-byte end marker still holds the whole picture).
-    for (size_t cut = 0; cut + 12 < real.size(); ++cut) {
+    // Every cut of a real image is refused, never decoded into a partial picture or a loop.
+    for (size_t cut = 0; cut < real.size(); ++cut) {
         detail::DecodedImage image;
         std::string error;
         EXPECT_FALSE(detail::decodeImage(reinterpret_cast<const uint8_t*>(real.data()), cut, {},
