@@ -135,6 +135,7 @@ private:
     bool allScreenshotsTaken() const;
     void pace(Clock::time_point frameStart) const;
     ExitStatus finish();
+    unsigned long lastFrame() const;
 
     const Options& o_;
     InputMapper mapper_;
@@ -265,8 +266,6 @@ Session::Options Shell::launchOptions(const std::string& dataDir) {
 }
 
 bool Shell::setUp() {
-    if (!contentFound() || !loadReplay())
-        return false;
     std::string dataDir;
     if (!resolveDataDir(o_, scratch_, dataDir))
         return false;
@@ -385,18 +384,24 @@ bool screenshotsWithinRun(const Options& o, unsigned long lastFrame) {
     return true;
 }
 
+unsigned long Shell::lastFrame() const {
+    return o_.frames > 0 ? static_cast<unsigned long>(o_.frames)
+           : replay_     ? replay_->frames
+           : o_.headless ? DEFAULT_HEADLESS_FRAMES
+                         : ~0ul;
+}
+
 int Shell::run() {
     if (!checkOutputs(o_))
         return EXIT_OUTPUT_FAILED;
+    if (!contentFound() || !loadReplay())
+        return EXIT_CANNOT_START;
+    const unsigned long limit = lastFrame();
+    if (!screenshotsWithinRun(o_, limit))
+        return EXIT_BAD_USAGE;
     if (!setUp())
         return EXIT_CANNOT_START;
     auto& app = engine::App::instance();
-    unsigned long limit = o_.frames > 0 ? static_cast<unsigned long>(o_.frames)
-                          : replay_     ? replay_->frames
-                          : o_.headless ? DEFAULT_HEADLESS_FRAMES
-                                        : ~0ul;
-    if (!screenshotsWithinRun(o_, limit))
-        return EXIT_BAD_USAGE;
     while (app.getTotalFrames() < limit) {
         auto start = Clock::now();
 #ifdef VORLASKADE_HAVE_GL

@@ -491,6 +491,11 @@ TEST_F(SettingsTest, KilledWriterLeavesAWholeSavedState) {
         if (child == 0) {
             saveForever(path_, lastSeen + 1);
         }
+        // The first writer lives until its first save is in, however slow the machine (a
+        // sanitizer build forks slowly): every later round then has a saved state to lose.
+        for (int wait = 0; round == 0 && wait < 5000 && !fs::exists(path_); ++wait) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
         std::this_thread::sleep_for(std::chrono::microseconds(500 + random() % 8000));
         kill(child, SIGKILL);
         int status = 0;
