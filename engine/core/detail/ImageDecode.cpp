@@ -184,8 +184,11 @@ bool decodeImage(const uint8_t* data, size_t size, const ImageLimits& limits, De
         error = SDL_GetError();
         return false;
     }
-    const char* type = header.format == ImageHeader::Format::PNG ? "PNG" : "JPG";
-    SDL_Surface* loaded = IMG_LoadTyped_RW(source, 1, type);
+    // The format's own loader: a typed load would still try every other decoder the library
+    // has (vector images among them) on bytes that only begin like a PNG or JPEG.
+    SDL_Surface* loaded =
+        header.format == ImageHeader::Format::PNG ? IMG_LoadPNG_RW(source) : IMG_LoadJPG_RW(source);
+    SDL_RWclose(source);
     if (!loaded) {
         error = IMG_GetError();
         return false;
