@@ -1,7 +1,10 @@
-// Start-up to the first front-page frame: each run is a fresh child process, timed from its
-// start to the end of its first frame (the game's launch, the front page built and drawn).
-//   startup_bench [--runs N] [--gl]     (--gl: an off-screen GL window of 1280 x 720, as a
-//                                        player sees it; needs SDL_VIDEODRIVER=offscreen)
+// Start-up to the first front-page frame: each run is a fresh process, timed from just before it
+// is started to the end of its first frame (the game's launch, the front page built and drawn).
+//   startup_bench [--runs N] [--gl]   (--gl: an off-screen GL window of 1280 x 720, as a player
+//                                      sees it; needs SDL_VIDEODRIVER=offscreen)
+// With --gl the runs alternate with startup_floor (next to this program): a bare SDL2 + GLES2
+// program opening the same kind of window and context and showing one cleared frame. The
+// median of the paired ratios game / floor is what the game's own start-up adds.
 #include "desktop/HeadlessMatch.h"
 
 #include "engine/core/App.h"
@@ -11,18 +14,28 @@
 #include <GLES2/gl2.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <spawn.h>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
+extern char** environ;
+
 namespace {
 
-double oneStartUp(bool gl) {
-    const auto t0 = std::chrono::steady_clock::now();
+double nowMs() {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// The child's side: start the game, draw its first frame, print when that frame was finished.
+int startUpOnce(bool gl) {
     engine::setLogLevel(engine::LogLevel::ERROR);
     char pattern[] = "/tmp/vorlaskade-bench-XXXXXX";
     desktop::MatchOptions options;
@@ -40,54 +53,124 @@ double oneStartUp(bool gl) {
     }
     desktop::HeadlessMatch match(options);
     if (!match.launched())
-        return -1;
+        return 1;
     engine::App::instance().frame();
     if (gl)
         glFinish();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    std::printf("finished %.3f\n", nowMs());
+    std::fflush(stdout);
+    std::string rm = "rm -rf " + options.dataDir;
+    if (std::system(rm.c_str()) != 0)
+        return 1;
+    _exit(0); // as a player's start-up, without the teardown
+}
+
+// Runs a program and returns the milliseconds from just before it started to the "finished"
+// stamp it printed; negative when it failed.
+double timeProcess(std::vector<std::string> args) {
+    int fds[2];
+    if (pipe(fds) != 0)
+        return -1;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, fds[0]);
+    std::vector<char*> argv;
+    for (std::string& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const double t0 = nowMs();
+    pid_t child = 0;
+    const int rc = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    std::string out;
+    char buf[256];
+    for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;)
+        out.append(buf, size_t(n));
+    close(fds[0]);
+    int status = 0;
+    if (rc == 0)
+        waitpid(child, &status, 0);
+    double finished = 0;
+    if (rc != 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0 ||
+        std::sscanf(out.c_str(), "finished %lf", &finished) != 1)
+        return -1;
+    return finished - t0;
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+double loadAverage() {
+    double load = 0;
+    if (FILE* f = std::fopen("/proc/loadavg", "r")) {
+        if (std::fscanf(f, "%lf", &load) != 1)
+            load = 0;
+        std::fclose(f);
+    }
+    return load;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
     int runs = 10;
-    bool gl = false;
+    bool gl = false, child = false;
     for (int i = 1; i < argc; ++i) {
         const std::string flag = argv[i];
         if (flag == "--runs" && i + 1 < argc)
-            runs = std::atoi(argv[++i]);
+            runs = std::max(1, std::atoi(argv[++i]));
         else if (flag == "--gl")
             gl = true;
+        else if (flag == "--child")
+            child = true;
     }
-    std::vector<double> ms;
+    if (child)
+        return startUpOnce(gl);
+
+    std::string self = argv[0];
+    const std::string dir =
+        self.find('/') == std::string::npos ? "." : self.substr(0, self.rfind('/'));
+    std::vector<std::string> game{self, "--child"};
+    if (gl)
+        game.push_back("--gl");
+    const std::vector<std::string> floor{dir + "/startup_floor"};
+    const double loadBefore = loadAverage();
+    std::vector<double> gameMs, floorMs, ratios;
     for (int r = 0; r < runs; ++r) {
-        int fds[2];
-        if (pipe(fds) != 0)
-            return 1;
-        const pid_t child = fork();
-        if (child == 0) {
-            close(fds[0]);
-            const double t = oneStartUp(gl);
-            if (write(fds[1], &t, sizeof t) != sizeof t)
-                _exit(1);
-            _exit(0);
+        double g = 0, f = 0;
+        // Alternate which goes first, so neither always meets a warmer machine.
+        if (r % 2 == 0 || !gl) {
+            g = timeProcess(game);
+            f = gl ? timeProcess(floor) : 1;
+        } else {
+            f = timeProcess(floor);
+            g = timeProcess(game);
         }
-        close(fds[1]);
-        double t = -1;
-        if (read(fds[0], &t, sizeof t) != sizeof t)
-            t = -1;
-        close(fds[0]);
-        waitpid(child, nullptr, 0);
-        if (t < 0) {
-            std::fprintf(stderr, "startup_bench: the game did not start\n");
+        if (g < 0 || f < 0) {
+            std::fprintf(stderr, "startup_bench: %s did not start\n",
+                         g < 0 ? "the game" : "startup_floor");
             return 1;
         }
-        ms.push_back(t);
+        gameMs.push_back(g);
+        if (gl) {
+            floorMs.push_back(f);
+            ratios.push_back(g / f);
+        }
     }
-    std::sort(ms.begin(), ms.end());
-    std::printf("start-up to the first front-page frame (%s), %d runs: median %.1f ms, min %.1f "
-                "ms, max %.1f ms\n",
-                gl ? "GL off-screen 1280x720" : "headless", runs, ms[ms.size() / 2], ms.front(),
-                ms.back());
+    std::printf("start-up to the first front-page frame (%s), %d runs, load %.1f -> %.1f: median "
+                "%.1f ms, min %.1f ms, max %.1f ms\n",
+                gl ? "GL off-screen 1280x720" : "headless", runs, loadBefore, loadAverage(),
+                median(gameMs), *std::min_element(gameMs.begin(), gameMs.end()),
+                *std::max_element(gameMs.begin(), gameMs.end()));
+    if (gl)
+        std::printf("bare SDL2 + GLES2 program, one cleared frame: median %.1f ms\n"
+                    "paired ratio game/floor: median %.2f [%.2f..%.2f]\n",
+                    median(floorMs), median(ratios),
+                    *std::min_element(ratios.begin(), ratios.end()),
+                    *std::max_element(ratios.begin(), ratios.end()));
     return 0;
 }

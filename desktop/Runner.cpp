@@ -214,6 +214,7 @@ std::unique_ptr<engine::Platform> Shell::openPlatform() {
                 actions.windowToPoints = [this](int x, int y) {
                     return window_->windowToPoints(x, y);
                 };
+                actions.onBareField = [](engine::Vec2 p) { return BattleProbe::onBareField(p); };
                 return input_.handle(*static_cast<const SDL_Event*>(e), actions);
             };
             window_->touchSink = [this](engine::TouchPhase phase, int id, engine::Vec2 p) {

@@ -152,6 +152,40 @@ bool SdlInput::handleControllerButton(const SDL_ControllerButtonEvent& button) {
     return false;
 }
 
+void SdlInput::aimAt(const ShellActions& actions, int x, int y) {
+    if ((rightButtonDown_ || leftAiming_) && actions.windowToPoints)
+        mapper_.setAimPointer(actions.windowToPoints(x, y));
+    else
+        mapper_.setAimPointer(std::nullopt);
+}
+
+bool SdlInput::handleMouseButton(const SDL_MouseButtonEvent& button, const ShellActions& actions) {
+    if (button.which == SDL_TOUCH_MOUSEID)
+        return false;
+    const bool down = button.type == SDL_MOUSEBUTTONDOWN;
+    if (button.button == SDL_BUTTON_RIGHT) {
+        rightButtonDown_ = down;
+        aimAt(actions, button.x, button.y);
+        return true;
+    }
+    if (button.button != SDL_BUTTON_LEFT)
+        return false;
+    if (down) {
+        // Whatever the game answers (buttons, sticks, panels) keeps the left button as a finger.
+        if (leftAiming_ || !actions.windowToPoints || !actions.onBareField ||
+            !actions.onBareField(actions.windowToPoints(button.x, button.y)))
+            return false;
+        leftAiming_ = true;
+        aimAt(actions, button.x, button.y);
+        return true;
+    }
+    if (!leftAiming_)
+        return false;
+    leftAiming_ = false;
+    aimAt(actions, button.x, button.y);
+    return true;
+}
+
 bool SdlInput::handle(const SDL_Event& event, const ShellActions& actions) {
     switch (event.type) {
     case SDL_KEYDOWN:
@@ -165,17 +199,10 @@ bool SdlInput::handle(const SDL_Event& event, const ShellActions& actions) {
         return false;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
-        if (event.button.button != SDL_BUTTON_RIGHT || event.button.which == SDL_TOUCH_MOUSEID)
-            return false;
-        rightButtonDown_ = event.type == SDL_MOUSEBUTTONDOWN;
-        if (rightButtonDown_ && actions.windowToPoints)
-            mapper_.setAimPointer(actions.windowToPoints(event.button.x, event.button.y));
-        else
-            mapper_.setAimPointer(std::nullopt);
-        return true;
+        return handleMouseButton(event.button, actions);
     case SDL_MOUSEMOTION:
-        if (rightButtonDown_ && actions.windowToPoints && event.motion.which != SDL_TOUCH_MOUSEID)
-            mapper_.setAimPointer(actions.windowToPoints(event.motion.x, event.motion.y));
+        if ((rightButtonDown_ || leftAiming_) && event.motion.which != SDL_TOUCH_MOUSEID)
+            aimAt(actions, event.motion.x, event.motion.y);
         return false; // the left-button finger may need it too
     case SDL_CONTROLLERDEVICEADDED:
         openController(event.cdevice.which);

@@ -1,6 +1,7 @@
 // Turns SDL keyboard, mouse-button, gamepad and text events into the input mapper's state and a
 // few shell actions. The left mouse button and touch screens are fingers already (the window
-// platform feeds them as touches); this handles everything else.
+// platform feeds them as touches), except that a left press on the bare field of a running
+// battle aims and fires like the right button; this handles everything else.
 #pragma once
 
 #include "desktop/InputMapper.h"
@@ -13,8 +14,11 @@ namespace desktop {
 
 struct ShellActions {
     std::function<void()> toggleFullscreen;
-    // Converts window pixels to design points (for the right-button aim pointer).
+    // Converts window pixels to design points (for the aim pointer).
     std::function<engine::Vec2(int x, int y)> windowToPoints;
+    // Whether a left press at this point (design points) starts on nothing the game answers
+    // in a running battle. Unset: the left button is always a finger.
+    std::function<bool(engine::Vec2 point)> onBareField;
 };
 
 class SdlInput {
@@ -34,9 +38,13 @@ private:
     bool handleControllerButton(const SDL_ControllerButtonEvent& button);
     void openController(int deviceIndex);
     void closeController(SDL_JoystickID id);
+    bool handleMouseButton(const SDL_MouseButtonEvent& button, const ShellActions& actions);
+    void aimAt(const ShellActions& actions, int x, int y);
     InputMapper& mapper_;
     std::vector<SDL_GameController*> controllers_;
     bool rightButtonDown_ = false;
+    // The left button was pressed on the bare field: it aims until released.
+    bool leftAiming_ = false;
     bool gamepadsStarted_ = false;
 };
 

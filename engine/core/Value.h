@@ -3,6 +3,7 @@
 #pragma once
 
 #include <charconv>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <utility>
@@ -35,11 +36,8 @@ public:
             return std::get<bool>(v_) ? "true" : "false";
         case Type::INTEGER:
             return std::to_string(std::get<int>(v_));
-        case Type::DOUBLE: {
-            char buf[64];
-            auto res = std::to_chars(buf, buf + sizeof buf, std::get<double>(v_));
-            return std::string(buf, res.ptr);
-        }
+        case Type::DOUBLE:
+            return shortestText(std::get<double>(v_));
         case Type::STRING:
             return std::get<std::string>(v_);
         }
@@ -64,6 +62,24 @@ public:
     bool operator==(const Value& o) const { return v_ == o.v_; }
 
 private:
+    static std::string shortestText(double d) {
+        char buf[64];
+#if defined(__cpp_lib_to_chars) && __cpp_lib_to_chars >= 201611L
+        auto res = std::to_chars(buf, buf + sizeof buf, d);
+        return std::string(buf, res.ptr);
+#else
+        // A C++ library without floating-point to_chars (the browser build's): the fewest
+        // significant digits that still read back as the same double.
+        for (int digits = 1; digits < 17; ++digits) {
+            std::snprintf(buf, sizeof buf, "%.*g", digits, d);
+            if (std::strtod(buf, nullptr) == d)
+                return buf;
+        }
+        std::snprintf(buf, sizeof buf, "%.17g", d);
+        return buf;
+#endif
+    }
+
     std::variant<std::monostate, bool, int, double, std::string> v_;
 };
 

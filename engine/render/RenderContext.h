@@ -31,9 +31,12 @@ enum class BlendMode : uint8_t {
 
 struct RenderStats {
     unsigned drawCalls = 0;
-    unsigned quads = 0;
+    unsigned quads = 0;       // quads the scene drew, on the frame or not
+    unsigned culledQuads = 0; // of those, wholly outside the frame and never sent
+    unsigned opaqueQuads = 0; // sent with blending off (opaque texels at full opacity)
     unsigned textureUploads = 0;
     unsigned stencilLayers = 0;
+    unsigned atlasPages = 0; // shared texture pages in use (backends that pack images)
 };
 
 class RenderContext {

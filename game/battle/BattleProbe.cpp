@@ -15,6 +15,8 @@
 #include "game/widgets/HRocker.h"
 #include "game/widgets/ScoreListObject.h"
 
+#include <algorithm>
+#include <cmath>
 #include <type_traits>
 
 namespace BattleProbe {
@@ -162,7 +164,8 @@ void hashBullets(Fnv& f) {
         f.add(p.x);
         f.add(p.y);
     }
-    f.add(bulletList->count());
+    // Eight bytes on every machine (size_t is four in a browser): one seed, one hash everywhere.
+    f.add(uint64_t(bulletList->count()));
 }
 
 void hashPickups(Fnv& f) {
@@ -175,7 +178,51 @@ void hashPickups(Fnv& f) {
     }
 }
 
+// The node's box on screen (its bounding box taken through its parent's transforms; the
+// battle's panels are scaled, never turned).
+engine::Rect screenBox(const engine::Node* node) {
+    const engine::Rect box = node->getBoundingBox();
+    const engine::Node* parent = node->getParent();
+    if (!parent)
+        return box;
+    const Vec2 a = parent->convertToWorldSpace({box.minX(), box.minY()});
+    const Vec2 b = parent->convertToWorldSpace({box.maxX(), box.maxY()});
+    return engine::Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x),
+                        std::fabs(b.y - a.y));
+}
+
+bool onStick(const HRocker* stick, Vec2 point) {
+    if (!stick)
+        return false;
+    const float dx = point.x - stick->rockerCenter.x, dy = point.y - stick->rockerCenter.y;
+    return dx * dx + dy * dy <= stick->rockerRadius * stick->rockerRadius ||
+           (stick->rockerKnob && screenBox(stick->rockerKnob).containsPoint(point));
+}
+
+bool inBattle(const engine::Node* node, const GameScene* battle) {
+    for (const engine::Node* n = node; n; n = n->getParent())
+        if (n == battle)
+            return true;
+    return false;
+}
+
 } // namespace
+
+bool onBareField(Vec2 point) {
+    GameScene* battle = runningBattle();
+    if (!battleIsLive(battle) || engine::App::instance().isInTransition())
+        return false;
+    if (gameEndBg && inBattle(gameEndBg, battle))
+        return false;
+    if (onStick(battle->moveRocker, point) || onStick(battle->fireRocker, point))
+        return false;
+    if (exit_btn && inBattle(exit_btn, battle) && screenBox(exit_btn).containsPoint(point))
+        return false;
+    if (upgradePannelBg && inBattle(upgradePannelBg, battle) &&
+        screenBox(upgradePannelBg).containsPoint(point))
+        return false;
+    return true;
+}
 
 std::optional<StickLayout> sticks() {
     GameScene* battle = runningBattle();
@@ -216,7 +263,12 @@ Numbers numbers() {
     n.pickups = int(countOf(toolsList));
     n.marks = int(countOf(henJiList));
     n.effects = int(countOf(effectList));
+    if (bulletList) {
+        for (const BulletObject* b : *bulletList)
+            n.heroBullets += b->isEnemyBullet ? 0 : 1;
+    }
     n.upgradePanelsOwed = upgradePannelTime;
+    n.camera = engine::Vec2(offSetX, offSetY);
     return n;
 }
 

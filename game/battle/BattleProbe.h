@@ -33,6 +33,12 @@ struct StickLayout {
 // nullopt otherwise (the sticks take no touches until then).
 std::optional<StickLayout> sticks();
 
+// Whether a press at `point` starts on the bare field of the running battle: the battle is live
+// (no loading overlay, no scene transition), no result or pause panel is open, and the point is
+// on none of the things the battle answers (either joystick, the pause sprite, the upgrade
+// panel). A desktop shell aims and fires with such a press of the left mouse button.
+bool onBareField(engine::Vec2 point);
+
 // The battle's numbers, for summaries and benchmarks. All zero (level 1) without a running
 // battle or before the hero exists.
 struct Numbers {
@@ -49,8 +55,13 @@ struct Numbers {
     float attack = 0, defense = 0, moveSpeed = 0;
     int bulletsPerShot = 0, fireInterval = 0;
     int bots = 0, bullets = 0, pickups = 0, marks = 0, effects = 0;
+    // The hero's own shells among the bullets in flight.
+    int heroBullets = 0;
     // Level-ups whose upgrade panel has not been shown yet.
     int upgradePanelsOwed = 0;
+    // The battle's scroll offset: it follows the hero across the field, so together with the
+    // hero's screen position it tells how far the hero drove.
+    engine::Vec2 camera;
 };
 Numbers numbers();
 

@@ -89,6 +89,8 @@ public:
     // --- upgrade panel ---
     void add_new_upgrade_skill_list(bool);
     void addUpgradePannel();
+    // 1, or less where the panel would reach over the joysticks.
+    float upgradePanelScale() const;
     virtual void toolIcon_1_CanMove(engine::Node* node);
     virtual void toolIcon_2_CanMove(engine::Node* node);
     virtual void toolIcon_3_CanMove(engine::Node* node);

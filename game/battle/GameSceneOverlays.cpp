@@ -29,11 +29,14 @@ void GameScene::buildResultPanel() {
     gameEndBg->setPosition(0.5f * W, 0.5f * H);
     addChild(gameEndBg, kPanelZ);
 
+    // The buttons are the panel's children: they sit by its own size, so they stay on it
+    // whatever the window's shape.
+    const Size bg = gameEndBg->getContentSize();
     btn_home = Button::create("btn_game_home.png");
-    btn_home->setPosition(0.39f * W, 0.25f * H);
+    btn_home->setPosition(0.39f * bg.width, 0.25f * bg.height);
     gameEndBg->addChild(btn_home);
     btn_retry = Button::create("btn_game_retry.png");
-    btn_retry->setPosition(0.61f * W, 0.25f * H);
+    btn_retry->setPosition(0.61f * bg.width, 0.25f * bg.height);
     gameEndBg->addChild(btn_retry);
 
     Button* retry = btn_retry;
@@ -45,7 +48,6 @@ void GameScene::buildResultPanel() {
         btnGameHomeCallback(sender, type, home);
     });
 
-    const Size bg = gameEndBg->getContentSize();
     const float x = 0.5f * bg.width;
     gameEndBg->addChild(panelLabel("GAME OVER!", 56, x, 0.8f * bg.height));
     gameEndBg->addChild(panelLabel(format("COIN : %d", matchCoins), 36, x, 0.7f * bg.height));
@@ -55,11 +57,20 @@ void GameScene::buildResultPanel() {
 }
 
 void GameScene::addEndUi() {
+    // The battle runs on under a pause panel, so the hero can fall while it is open: the end
+    // panel with the final numbers takes its place rather than stacking on it.
+    if (gameEndBg) {
+        gameEndBg->removeFromParent();
+        gameEndBg = nullptr;
+    }
     buildResultPanel();
     if (tankHero->score >= kAdScore)
         AdmobHelper::showAdsGame();
 }
 
 void GameScene::addPasueUi() {
+    // One panel at a time: pausing again (or after the end) opens no second one on top.
+    if (gameEndBg)
+        return;
     buildResultPanel();
 }

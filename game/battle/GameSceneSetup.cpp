@@ -63,6 +63,9 @@ bool GameScene::init() {
     DateSave::driftLeaderboardAtMatchStart();
     upgradePannelTime = 0;
     visibleSize = App::instance().getVisibleSize();
+    // The last battle's result panel went with its scene.
+    gameEndBg = nullptr;
+    btn_home = btn_retry = nullptr;
 
     replaceBattleArray(bulletList);
     replaceBattleArray(groundList);

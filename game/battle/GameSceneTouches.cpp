@@ -40,12 +40,14 @@ void GameScene::onBattleTouchesBegan(const std::vector<Touch*>& touches) {
             addPasueUi();
         if (!pannelToolIconList)
             continue;
+        // A panel made smaller for a narrow screen has smaller windows, so they never overlap.
+        const float panelScale = upgradePannelBg ? upgradePannelBg->getScale() : 1.f;
         for (const RefPtr<Node>& icon : pannelToolIconList->snapshot()) {
             Node* parent = icon->getParent();
             const Vec2 onScreen =
                 parent ? parent->convertToWorldSpace(icon->getPosition()) : icon->getPosition();
-            if (std::fabs(location.x - onScreen.x) <= kIconHitHalfWidth &&
-                std::fabs(location.y - onScreen.y) <= kIconHitHalfHeight &&
+            if (std::fabs(location.x - onScreen.x) <= kIconHitHalfWidth * panelScale &&
+                std::fabs(location.y - onScreen.y) <= kIconHitHalfHeight * panelScale &&
                 reel3Speed <= 0.01f * visibleSize.height) {
                 chooseUpgradeIcon(icon.get());
                 break;

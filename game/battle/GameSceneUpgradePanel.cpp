@@ -12,7 +12,9 @@
 #include "game/objects/RandomDraw.h"
 #include "game/objects/TankObject.h"
 #include "game/objects/TankUpgradeObject.h"
+#include "game/widgets/HRocker.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -28,6 +30,8 @@ constexpr float kReelX[3] = {0.2f, 0.5f, 0.8f};
 constexpr float kStartSpeed = 0.1f;
 constexpr float kSlowDown = 0.02f;
 constexpr float kStopSpeed = 0.01f;
+// Space kept between the panel and each joystick's base.
+constexpr float kPanelMargin = 8.f;
 } // namespace
 
 void GameScene::add_new_upgrade_skill_list(bool) {
@@ -113,6 +117,7 @@ void GameScene::addUpgradePannel() {
     upgradePannelBg = Sprite::create("upgrade_botton_bg.png");
     upgradePannelBg->setPosition(0.5f * visibleSize.width,
                                  0.6f * upgradePannelBg->getContentSize().height);
+    upgradePannelBg->setScale(upgradePanelScale());
     addChild(upgradePannelBg, kPanelZ);
 
     upgradePannelBg->addChild(buildReel(1), kPanelZ);
@@ -122,6 +127,19 @@ void GameScene::addUpgradePannel() {
         frame->setPosition(share * panel.width, 0.5f * panel.height);
         upgradePannelBg->addChild(frame, kPanelZ);
     }
+}
+
+// The panel sits between the two joysticks: on a narrow screen it is made smaller rather
+// than cutting into them (their bases and the icons' tap windows would overlap).
+float GameScene::upgradePanelScale() const {
+    if (!upgradePannelBg || !moveRocker || !fireRocker)
+        return 1.f;
+    const float width = upgradePannelBg->getContentSize().width;
+    const float room = (fireRocker->rockerCenter.x - fireRocker->rockerRadius) -
+                       (moveRocker->rockerCenter.x + moveRocker->rockerRadius) - 2.f * kPanelMargin;
+    if (!(width > 0.f) || room >= width)
+        return 1.f;
+    return std::max(room, 0.f) / width;
 }
 
 void GameScene::toolIcon_1_CanMove(Node*) {

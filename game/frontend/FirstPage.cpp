@@ -11,6 +11,8 @@
 #include "game/widgets/ProgressView.h"
 #include "game/widgets/ScoreListObject.h"
 
+#include <algorithm>
+
 using namespace engine;
 
 Size firstUiVisibleSize;
@@ -124,6 +126,7 @@ void FirstPage::initMyFirstPage() {
 
     addStartButtons();
     addCounters();
+    fitTitleBesideCounters(title);
 
     addShownTank();
     addArrows();
@@ -132,6 +135,20 @@ void FirstPage::initMyFirstPage() {
     addTankProperty();
 
     addNameBoxAndFreeCoins();
+}
+
+// On a narrow screen the coin counter reaches over the title: the title keeps its left edge
+// and is made just small enough to end before the counter.
+void FirstPage::fitTitleBesideCounters(Sprite* title) const {
+    constexpr float gap = 8.f;
+    const float width = title->getContentSize().width;
+    const float left = title->getPositionX() - 0.5f * width;
+    const float room = moneyPanel->getBoundingBox().minX() - gap - left;
+    if (!(width > 0.f) || room >= width)
+        return;
+    const float scale = std::max(room, 0.f) / width;
+    title->setScale(scale);
+    title->setPositionX(left + 0.5f * width * scale);
 }
 
 void FirstPage::addStartButtons() {

@@ -152,6 +152,7 @@ private:
                               ButtonHandler handler, int z = 0);
     // The counters: the balance and the diamonds in their panels.
     void addCounters();
+    void fitTitleBesideCounters(engine::Sprite* title) const;
     void addStartButtons();
     void startMatch(int playMode);
     // The tank on show at the stage's centre, turning slowly, without its life bar.

@@ -1,8 +1,8 @@
 #include "desktop/TouchFeed.h"
+#include "tests/support/ScratchDir.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -24,12 +24,13 @@ desktop::Recording sample() {
 }
 
 std::string saved(const desktop::Recording& r) {
-    std::string path = testing::TempDir() + "/recording_test.rec";
+    // A folder of its own: the tests of this file run side by side under ctest.
+    testsupport::ScratchDir dir("recording-test");
+    const std::string path = dir / "recording.rec";
     EXPECT_TRUE(desktop::saveRecording(path, r));
     std::ifstream in(path);
     std::stringstream text;
     text << in.rdbuf();
-    std::remove(path.c_str());
     return text.str();
 }
 

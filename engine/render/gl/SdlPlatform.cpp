@@ -109,6 +109,9 @@ RenderContext& SdlPlatform::renderer() {
 
 void SdlPlatform::present() {
     SDL_GL_SwapWindow(asWindow(window_));
+    // Swapping an off-screen surface hands nothing to the driver: without a flush the frames'
+    // commands, and every vertex buffer they use, pile up in its queue until it fills.
+    glFlush();
     renderer_->framePresented();
 }
 

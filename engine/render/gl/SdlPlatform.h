@@ -63,6 +63,11 @@ public:
     bool isFullscreen() const;
     bool isInBackground() const { return background_; }
 
+    // Off: frames are stepped but not drawn (a browser's fast seeded run draws one frame of each
+    // batch it steps).
+    void setDrawsFrames(bool draws) { drawsFrames_ = draws; }
+    bool drawsFrames() const override { return drawsFrames_; }
+
     RenderContext& renderer() override;
     gl::GlRenderer& glRenderer() { return *renderer_; }
     // Drawable size in pixels (larger than the window size on high-DPI screens).
@@ -96,6 +101,7 @@ private:
     std::map<long long, int> fingers_; // SDL finger id -> our touch id
     std::map<int, Vec2> fingerPoints_;
     bool quit_ = false;
+    bool drawsFrames_ = true;
 };
 
 } // namespace engine

@@ -5,6 +5,7 @@
 #include "engine/core/ClippingNode.h"
 #include "engine/core/Label.h"
 #include "engine/core/Sprite.h"
+#include "engine/render/gl/detail/GlRenderer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -283,6 +284,101 @@ TEST_F(GlRendererTest, SeparateImagesBatchAndChangedPixelsReupload) {
     auto img = grab();
     EXPECT_TRUE(near(img->pixel(4, 4), WHITE)) << "the new pixels are shown";
     EXPECT_TRUE(near(img->pixel(14, 4), GREEN));
+}
+
+TEST_F(GlRendererTest, ImagesReplacedForAWholeMatchStayOnOnePage) {
+    // Labels and bars re-rendered in new sizes and whole nodes rebuilt, again and again: the
+    // atlas reuses the space they give back (packing afresh when it is too broken up), so it
+    // never needs a second page and every image still shows its own pixels.
+    RefPtr<Node> root(Node::create());
+    constexpr int COUNT = 16;
+    Sprite* sprites[COUNT] = {};
+    std::srand(3);
+    auto colourOf = [](int i, int round) {
+        return Color4B(uint8_t(40 + (i * 13 + round) % 200), uint8_t(255 - i * 9), uint8_t(i * 15),
+                       255);
+    };
+    auto rebuild = [&](int i, int round) {
+        if (sprites[i])
+            sprites[i]->removeFromParent();
+        // Wide and short like labels and panels; the first row of sprites stays small enough
+        // to be checked on screen.
+        const int w = 10 + std::rand() % 500, h = 10 + std::rand() % 150;
+        sprites[i] = solidSprite(w, h, colourOf(i, round), {float(10 + i * 9), 60});
+        sprites[i]->setScale(8.f / float(w), 8.f / float(h));
+        root->addChild(sprites[i]);
+    };
+    for (int i = 0; i < COUNT; ++i)
+        rebuild(i, 0);
+    for (int round = 1; round <= 3000; ++round) {
+        rebuild(std::rand() % COUNT, round);
+        if (round % 10 == 0) {
+            drawFrame(root.get());
+            engine::AutoreleasePool::instance().drain();
+            ASSERT_EQ(platform_->glRenderer().atlasPageCount(), 1u) << "round " << round;
+        }
+    }
+    for (int i = 0; i < COUNT; ++i)
+        rebuild(i, 9999);
+    drawFrame(root.get());
+    EXPECT_EQ(ctx().lastFrameStats().drawCalls, 1u);
+    auto img = grab();
+    for (int i = 0; i < COUNT; ++i) {
+        const Color4B c = colourOf(i, 9999);
+        EXPECT_TRUE(near(img->pixel(10 + i * 9, 60), Rgb{c.r, c.g, c.b}, 2)) << "sprite " << i;
+    }
+}
+
+TEST_F(GlRendererTest, OffFrameQuadsAreDroppedAndLargeOpaqueRunsSkipBlending) {
+    RefPtr<Node> root(Node::create());
+    // A full-frame opaque ground, a half-transparent square over it, and sprites wholly or
+    // partly off the frame.
+    Sprite* ground = solidSprite(W, H, Color4B(0, 0, 255, 255), {W / 2.f, H / 2.f});
+    root->addChild(ground);
+    Sprite* glass = solidSprite(40, 40, Color4B(128, 0, 0, 128), {40, 40});
+    root->addChild(glass);
+    const Vec2 offFrame[] = {{-30, 60}, {W + 30, 60}, {80, -30}, {80, H + 30}, {-5000, -5000}};
+    for (Vec2 p : offFrame)
+        root->addChild(solidSprite(20, 20, Color4B(0, 255, 0, 255), p));
+    root->addChild(solidSprite(20, 20, Color4B(0, 255, 0, 255), {W + 5, 100})); // half on
+    drawFrame(root.get());
+    const RenderStats stats = ctx().lastFrameStats();
+    EXPECT_EQ(stats.quads, 8u);
+    EXPECT_EQ(stats.culledQuads, 5u);
+    EXPECT_EQ(stats.opaqueQuads, 1u) << "the ground; the small opaque square blends with the rest";
+    EXPECT_EQ(stats.drawCalls, 2u);
+    auto img = grab();
+    EXPECT_TRUE(near(img->pixel(100, 60), BLUE));
+    EXPECT_TRUE(near(img->pixel(40, 40), Rgb{128, 0, 127}, 3)) << "blended over the ground";
+    EXPECT_TRUE(near(img->pixel(W - 2, 100), GREEN)) << "the part on the frame is drawn";
+
+    // At partial opacity an opaque image blends.
+    ground->setOpacity(128);
+    drawFrame(root.get());
+    EXPECT_EQ(ctx().lastFrameStats().opaqueQuads, 0u);
+    EXPECT_TRUE(near(grab()->pixel(100, 60), Rgb{0, 0, 128}, 3));
+}
+
+TEST_F(GlRendererTest, TheAlphaTestShaderIsMadeOnlyForAStencilShapeThatNeedsIt) {
+    RefPtr<Node> root(Node::create());
+    root->addChild(solidSprite(20, 20, Color4B(255, 0, 0, 255), {20, 20}));
+    drawFrame(root.get());
+    auto& renderer = platform_->glRenderer();
+    EXPECT_FALSE(renderer.hasAlphaTestProgram());
+
+    ClippingNode* clip = ClippingNode::create(Sprite::createWithTexture(discTexture(40)));
+    clip->setPosition({80, 60});
+    clip->addChild(solidSprite(60, 60, Color4B(0, 255, 0, 255), {0, 0}));
+    root->addChild(clip);
+    drawFrame(root.get());
+    EXPECT_FALSE(renderer.hasAlphaTestProgram()) << "a threshold of 1 stencils whole quads";
+    clip->setAlphaThreshold(0.5f);
+    drawFrame(root.get());
+    EXPECT_TRUE(renderer.hasAlphaTestProgram());
+    auto img = grab();
+    EXPECT_TRUE(near(img->pixel(80, 60), GREEN));
+    EXPECT_TRUE(near(img->pixel(62, 42), BLACK)) << "outside the disc, inside its quad";
+    EXPECT_TRUE(near(img->pixel(20, 20), RED));
 }
 
 TEST_F(GlRendererTest, WithoutAtlasEveryTextureChangeIsADrawCall) {

@@ -18,6 +18,7 @@
 #include <iterator>
 #include <string>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 using namespace engine;
@@ -26,7 +27,8 @@ namespace {
 
 // A mono 16-bit WAV of a short tone.
 std::string writeTone(const std::string& name, float seconds) {
-    const std::string path = ::testing::TempDir() + "/" + name;
+    // The process id keeps two test runs on one machine from writing each other's tones.
+    const std::string path = ::testing::TempDir() + "/" + std::to_string(getpid()) + "-" + name;
     const uint32_t rate = 22050, samples = uint32_t(float(rate) * seconds);
     std::vector<int16_t> pcm(samples);
     for (uint32_t i = 0; i < samples; ++i)
@@ -126,7 +128,8 @@ TEST_F(SdlMixerAudioTest, MusicLoopsUntilStoppedAndKeepsItsDataUnlessReleased) {
 TEST(SdlMixerAudioHeadroomTest, ABurstOfEverySoundAtOnceDoesNotClipAndStaysLoud) {
     namespace fs = std::filesystem;
     const fs::path sounds = fs::path(TEST_RES_ROOT) / "res/sound";
-    const std::string capture = ::testing::TempDir() + "/headroom-capture.raw";
+    const std::string capture =
+        ::testing::TempDir() + "/headroom-capture-" + std::to_string(getpid()) + ".raw";
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", capture.c_str(), 1);
     std::unique_ptr<AudioBackend> backend = SdlMixerAudio::create();

@@ -63,6 +63,11 @@ TEST(BattleProbe, SticksNumbersAndFieldMirrorTheLiveBattle) {
     EXPECT_EQ(n.fireInterval, tankHero->fireInterval);
     EXPECT_EQ(n.bots, int(enemyList->count()));
     EXPECT_EQ(n.bullets, int(bulletList->count()));
+    int heroShells = 0;
+    for (const BulletObject* b : *bulletList)
+        heroShells += !b->isEnemyBullet;
+    EXPECT_EQ(n.heroBullets, heroShells);
+    expectNear(n.camera, engine::Vec2(offSetX, offSetY));
     EXPECT_EQ(BattleProbe::arraySizes().grass, grassList->count());
 
     const BattleProbe::Field field = BattleProbe::field();

@@ -52,7 +52,25 @@ TEST(GameSceneOverlays, TouchesOutsideTheButtonsReachTheBattleUnderThePanel) {
     int panels = 0;
     for (engine::Node* child : layer->getChildren())
         panels += child->getLocalZOrder() == 666888;
-    EXPECT_EQ(panels, 2);
+    EXPECT_EQ(panels, 1);
+}
+
+// The battle runs on under the pause panel: when the hero falls there, the end panel with the
+// final numbers takes the pause panel's place.
+TEST(GameSceneOverlays, TheEndPanelReplacesAnOpenPausePanel) {
+    BattleFixture battle(1);
+    GameScene* layer = battle.start();
+    layer->addPasueUi();
+    tankHero->score = 40;
+    layer->addEndUi();
+    int panels = 0;
+    for (engine::Node* child : layer->getChildren())
+        panels += child->getLocalZOrder() == 666888;
+    EXPECT_EQ(panels, 1);
+    ASSERT_NE(gameEndBg, nullptr);
+    EXPECT_EQ(gameEndBg->getParent(), layer);
+    EXPECT_EQ(btn_retry->getParent(), gameEndBg);
+    EXPECT_EQ(panelTexts()[2], "SCORE : 40");
 }
 
 TEST(GameSceneLeaving, BankingFollowsTheEndOfMatchRule) {

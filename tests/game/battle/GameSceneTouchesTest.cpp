@@ -34,14 +34,19 @@ TEST(GameSceneTouches, ListenerIsInstalledOnlyWhenTheLoadingOverlayEnds) {
     battle.driver().touchEnded(3, layer->fireRocker->rockerKnob->getPosition());
 }
 
-TEST(GameSceneTouches, PauseSpriteOpensAPanelPerTapAndTheBattleGoesOn) {
+TEST(GameSceneTouches, PauseSpriteOpensOnePanelAndTheBattleGoesOn) {
     BattleFixture battle(1);
     GameScene* layer = battle.start();
     battle.driver().tap(exit_btn->getPosition(), 7);
     ASSERT_NE(gameEndBg, nullptr);
     engine::Sprite* first = gameEndBg;
+    // Tapping the pause sprite again (or Escape, which taps it) opens no second panel.
     battle.driver().tap(exit_btn->getPosition(), 8);
-    EXPECT_NE(gameEndBg, first);
+    EXPECT_EQ(gameEndBg, first);
+    int panels = 0;
+    for (engine::Node* child : layer->getChildren())
+        panels += child->getLocalZOrder() == 666888;
+    EXPECT_EQ(panels, 1);
     const int frames = layer->frameCount;
     battle.step(3);
     EXPECT_EQ(layer->frameCount, frames + 3);

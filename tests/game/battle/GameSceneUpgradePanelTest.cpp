@@ -50,7 +50,9 @@ TEST(GameSceneUpgradePanel, ReelsLandOnThePlanAndChoosingReelTwoSpendsCardOne) {
 
     engine::Node* pick = mainIcon("main2");
     const engine::Vec2 at = pick->getParent()->convertToWorldSpace(pick->getPosition());
-    battle.driver().tap(at + engine::Vec2(74, -49), 21); // inside the 75 x 50 window
+    // Inside the 75 x 50 window (smaller with the panel where it is made smaller to fit).
+    const float scale = upgradePannelBg->getScale();
+    battle.driver().tap(at + engine::Vec2(74, -49) * scale, 21);
     EXPECT_TRUE(pannelToolIconList->empty());
     EXPECT_EQ(upgradePannelBg, nullptr);
     EXPECT_EQ(upgradePannelTime, 0);

@@ -29,9 +29,9 @@ std::unique_ptr<GlRenderer> GlRenderer::create(const Options& options) {
 }
 
 bool GlRenderer::init(const Options& options) {
+    // The alpha-test build waits for the first stencil shape that needs it.
     plain_ = std::make_unique<SpriteProgram>(false);
-    alphaTest_ = std::make_unique<SpriteProgram>(true);
-    if (!plain_->valid() || !alphaTest_->valid()) {
+    if (!plain_->valid()) {
         logTagged(LogLevel::ERROR, "render", "the sprite shader did not build; no renderer");
         return false;
     }
@@ -90,6 +90,7 @@ void GlRenderer::bindPipeline() {
     GL_CHECK(glDisable(GL_CULL_FACE));
     GL_CHECK(glDisable(GL_DITHER));
     GL_CHECK(glEnable(GL_BLEND));
+    blending_ = true;
     GL_CHECK(glActiveTexture(GL_TEXTURE0));
     setBlend(blend_);
     plain_->use();
@@ -115,10 +116,38 @@ void GlRenderer::setBlend(BlendMode blend) {
     }
 }
 
+void GlRenderer::setBlending(bool enabled) {
+    if (enabled == blending_)
+        return;
+    blending_ = enabled;
+    if (enabled)
+        GL_CHECK(glEnable(GL_BLEND));
+    else
+        GL_CHECK(glDisable(GL_BLEND));
+}
+
 void GlRenderer::setProjection(float designW, float designH) {
-    float sx = 2.f / designW, sy = 2.f / designH;
-    plain_->setProjection(sx, sy, -1.f, -1.f);
-    alphaTest_->setProjection(sx, sy, -1.f, -1.f);
+    projectionX_ = 2.f / designW;
+    projectionY_ = 2.f / designH;
+    if (alphaTest_)
+        alphaTest_->setProjection(projectionX_, projectionY_, -1.f, -1.f);
+    // Last, so the plain program is the one bound for the frame.
+    plain_->setProjection(projectionX_, projectionY_, -1.f, -1.f);
+}
+
+SpriteProgram* GlRenderer::alphaTestProgram() {
+    if (!alphaTest_ && !alphaTestFailed_) {
+        alphaTest_ = std::make_unique<SpriteProgram>(true);
+        if (!alphaTest_->valid()) {
+            alphaTest_.reset();
+            alphaTestFailed_ = true;
+            logTagged(LogLevel::ERROR, "render",
+                      "the alpha-test shader did not build; stencil shapes use their whole quads");
+            return nullptr;
+        }
+        alphaTest_->setProjection(projectionX_, projectionY_, -1.f, -1.f);
+    }
+    return alphaTest_.get();
 }
 
 void GlRenderer::beginFrame(const Size& framePixels, const Size& designPoints) {
@@ -128,6 +157,7 @@ void GlRenderer::beginFrame(const Size& framePixels, const Size& designPoints) {
     frameH_ = std::max(1, int(std::lround(framePixels.height)));
     designW_ = designPoints.width > 0 ? designPoints.width : float(frameW_);
     designH_ = designPoints.height > 0 ? designPoints.height : float(frameH_);
+    minUnblendedArea_ = designW_ * designH_ / 8.f;
     current_ = {};
     uploadsAtFrameStart_ = store_->uploads();
     clips_.clear();
@@ -175,6 +205,7 @@ void GlRenderer::endFrame() {
         GL_CHECK(glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE));
     }
     current_.textureUploads = store_->uploads() - uploadsAtFrameStart_;
+    current_.atlasPages = unsigned(store_->pageCount());
     last_ = current_;
 }
 
@@ -186,16 +217,52 @@ void GlRenderer::flush() {
     // previous draw to finish reading the old one.
     GL_CHECK(glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(quadCount_ * 4 * sizeof(QuadVertex)),
                           vertices_.data(), GL_STREAM_DRAW));
-    GL_CHECK(glDrawElements(GL_TRIANGLES, GLsizei(quadCount_ * 6), GL_UNSIGNED_SHORT, nullptr));
-    ++current_.drawCalls;
+    // Opaque runs large enough to matter go without blending; the rest, small opaque runs
+    // included, blend in as few draws as the runs allow. Both give the same pixels.
+    size_t first = 0, count = 0;
+    bool blended = true;
+    for (const Run& run : runs_) {
+        const bool runBlended = !(run.opaque && run.area >= minUnblendedArea_);
+        if (count > 0 && runBlended != blended) {
+            drawRange(first, count, blended);
+            first += count;
+            count = 0;
+        }
+        blended = runBlended;
+        count += run.count;
+    }
+    drawRange(first, count, blended);
+    runs_.clear();
     quadCount_ = 0;
     lastTexture_ = nullptr;
     ++store_->batchSerial;
 }
 
+void GlRenderer::drawRange(size_t firstQuad, size_t quads, bool blended) {
+    setBlending(blended);
+    const auto offset = reinterpret_cast<const void*>(firstQuad * 6 * sizeof(GLushort));
+    GL_CHECK(glDrawElements(GL_TRIANGLES, GLsizei(quads * 6), GL_UNSIGNED_SHORT, offset));
+    ++current_.drawCalls;
+    if (!blended)
+        current_.opaqueQuads += unsigned(quads);
+}
+
+bool GlRenderer::outsideFrame(const Quad& q) const {
+    // The projection shows exactly 0..designW x 0..designH.
+    const float minX = std::min(std::min(q.bl.pos.x, q.br.pos.x), std::min(q.tl.pos.x, q.tr.pos.x));
+    const float maxX = std::max(std::max(q.bl.pos.x, q.br.pos.x), std::max(q.tl.pos.x, q.tr.pos.x));
+    const float minY = std::min(std::min(q.bl.pos.y, q.br.pos.y), std::min(q.tl.pos.y, q.tr.pos.y));
+    const float maxY = std::max(std::max(q.bl.pos.y, q.br.pos.y), std::max(q.tl.pos.y, q.tr.pos.y));
+    return maxX <= 0.f || maxY <= 0.f || minX >= designW_ || minY >= designH_;
+}
+
 void GlRenderer::drawQuad(const Texture* texture, const Quad& quad, BlendMode blend) {
-    appendQuad(texture, quad, blend);
     ++current_.quads;
+    if (outsideFrame(quad)) {
+        ++current_.culledQuads;
+        return;
+    }
+    appendQuad(texture, quad, blend);
 }
 
 void GlRenderer::appendQuad(const Texture* texture, const Quad& quad, BlendMode blend) {
@@ -232,6 +299,18 @@ void GlRenderer::appendQuad(const Texture* texture, const Quad& quad, BlendMode 
         v[i].color = src[i]->color;
     }
     ++quadCount_;
+
+    // Opaque texels at full opacity replace what is below, blended or not (additive adds).
+    const bool opaque = b.opaque && blend != BlendMode::ADDITIVE && quad.bl.color.a == 255 &&
+                        quad.br.color.a == 255 && quad.tl.color.a == 255 && quad.tr.color.a == 255;
+    if (runs_.empty() || runs_.back().opaque != opaque)
+        runs_.push_back({0, 0.f, opaque});
+    Run& run = runs_.back();
+    ++run.count;
+    if (opaque) {
+        const Vec2 a = quad.br.pos - quad.bl.pos, c = quad.tl.pos - quad.bl.pos;
+        run.area += std::fabs(a.x * c.y - a.y * c.x);
+    }
 }
 
 // ---- clipping ----
@@ -274,9 +353,16 @@ void GlRenderer::pushClip(bool inverted, float alphaThreshold) {
     GL_CHECK(glStencilMask(0xFF));
     GL_CHECK(glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE));
     if (inverted) {
-        GL_CHECK(glStencilFunc(GL_EQUAL, parent, 0xFF));
-        GL_CHECK(glStencilOp(GL_KEEP, GL_KEEP, GL_INCR));
-        stencilFullArea();
+        if (parent == 0) {
+            // The whole frame is the parent's region: raise it by clearing, not drawing.
+            GL_CHECK(glClearStencil(1));
+            GL_CHECK(glClear(GL_STENCIL_BUFFER_BIT));
+            GL_CHECK(glClearStencil(0));
+        } else {
+            GL_CHECK(glStencilFunc(GL_EQUAL, parent, 0xFF));
+            GL_CHECK(glStencilOp(GL_KEEP, GL_KEEP, GL_INCR));
+            stencilFullArea();
+        }
         GL_CHECK(glStencilFunc(GL_EQUAL, parent + 1, 0xFF));
         GL_CHECK(glStencilOp(GL_KEEP, GL_KEEP, GL_DECR));
     } else {
@@ -285,8 +371,10 @@ void GlRenderer::pushClip(bool inverted, float alphaThreshold) {
     }
     // At a threshold of 1 or more the whole stencil quad counts, so no texel test is needed.
     if (alphaThreshold < 1.f) {
-        alphaTest_->setAlphaThreshold(alphaThreshold);
-        alphaTest_->use();
+        if (SpriteProgram* program = alphaTestProgram()) {
+            program->setAlphaThreshold(alphaThreshold);
+            program->use();
+        }
     }
 }
 
@@ -309,11 +397,18 @@ void GlRenderer::popClip() {
         endStencilShape();
     flush();
     const GLint level = GLint(clips_.size());
-    GL_CHECK(glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE));
-    GL_CHECK(glStencilFunc(GL_EQUAL, level, 0xFF));
-    GL_CHECK(glStencilOp(GL_KEEP, GL_KEEP, GL_DECR));
-    stencilFullArea();
-    GL_CHECK(glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE));
+    if (level == 1) {
+        // Below the outermost layer the stencil is 0 everywhere: a clear restores it without
+        // a draw.
+        GL_CHECK(glStencilMask(0xFF));
+        GL_CHECK(glClear(GL_STENCIL_BUFFER_BIT));
+    } else {
+        GL_CHECK(glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE));
+        GL_CHECK(glStencilFunc(GL_EQUAL, level, 0xFF));
+        GL_CHECK(glStencilOp(GL_KEEP, GL_KEEP, GL_DECR));
+        stencilFullArea();
+        GL_CHECK(glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE));
+    }
     clips_.pop_back();
     applyStencilForContent();
 }
@@ -422,6 +517,7 @@ void GlRenderer::drawCaptureRadial(float sweptFraction) {
     flush();
     if (blend_ != BlendMode::PREMULTIPLIED)
         setBlend(BlendMode::PREMULTIPLIED);
+    setBlending(true);
 
     // Angles run clockwise from twelve o'clock; the fan covers [swept * 2pi, 2pi].
     const float pi = 3.14159265358979f;

@@ -44,6 +44,7 @@ public:
     void framePresented() { presented_ = true; }
     void setBackBufferPreserved(bool preserved) { backBufferPreserved_ = preserved; }
     size_t atlasPageCount() const { return store_->pageCount(); }
+    bool hasAlphaTestProgram() const { return alphaTest_ != nullptr; }
 
 private:
     struct ClipLayer {
@@ -54,8 +55,19 @@ private:
 
     GlRenderer() = default;
     bool init(const Options& options);
+    struct Run {
+        size_t count = 0;
+        float area = 0.f; // design points covered (overlaps counted twice)
+        bool opaque = false;
+    };
+
     void bindPipeline();
     void flush();
+    void drawRange(size_t firstQuad, size_t quads, bool blended);
+    void setBlending(bool enabled);
+    bool outsideFrame(const Quad& quad) const;
+    // The alpha-test build of the sprite shader, made the first time a stencil shape needs it.
+    SpriteProgram* alphaTestProgram();
     // drawQuad without counting it as a quad of the scene.
     void appendQuad(const Texture* texture, const Quad& quad, BlendMode blend);
     void setBlend(BlendMode blend);
@@ -76,6 +88,13 @@ private:
     GLint defaultFramebuffer_ = 0;
     std::vector<QuadVertex> vertices_;
     size_t quadCount_ = 0;
+    // The pending quads as runs of opaque and see-through ones, in drawing order.
+    std::vector<Run> runs_;
+    // An opaque run covering at least this much is worth a draw call of its own without blending.
+    float minUnblendedArea_ = 0.f;
+    bool blending_ = true;
+    bool alphaTestFailed_ = false;
+    float projectionX_ = 1.f, projectionY_ = 1.f;
 
     GLuint batchTexture_ = 0;
     BlendMode blend_ = BlendMode::PREMULTIPLIED;

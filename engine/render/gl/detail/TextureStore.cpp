@@ -18,11 +18,22 @@ constexpr int WHITE_X = 2, CLEAR_X = 6, RESERVED_MID_Y = 4;
 // from bleeding neighbours into a sprite's border.
 constexpr int PAD = 1;
 
+// Packed slots are this many texels wide or a multiple of it.
+constexpr int SLOT_STEP = 8;
+
 void setSampling() {
     GL_CHECK(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR));
     GL_CHECK(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR));
     GL_CHECK(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE));
     GL_CHECK(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE));
+}
+
+bool allOpaque(const Texture& t) {
+    const std::vector<uint8_t>& px = t.pixels();
+    for (size_t i = 3; i < px.size(); i += 4)
+        if (px[i] != 255)
+            return false;
+    return true;
 }
 
 bool hasPixels(const Texture& t) {
@@ -38,9 +49,8 @@ TextureStore::TextureStore(const Options& options) : options_(options) {
     options_.pageSize = std::min(options_.pageSize, int(maxSize));
     // Images and labels are held to what this context can hold.
     TextureCache::instance().setMaxTextureSide(int(maxSize));
-    options_.maxPacked = std::min(options_.maxPacked, options_.pageSize / 2);
+    options_.maxPacked = std::min(options_.maxPacked, options_.pageSize / 4);
     options_.maxPages = std::max(options_.maxPages, 1);
-    addPage();
     destroyedHook_ = [this](Texture* t) { textureDestroyed(t); };
     TextureCache::instance().onTextureDestroyed = &destroyedHook_;
 }
@@ -63,7 +73,7 @@ TextureStore::~TextureStore() {
 }
 
 void TextureStore::addPage() {
-    Page page;
+    Page page{0, AtlasShelves(options_.pageSize, RESERVED, RESERVED), 0};
     GL_CHECK(glGenTextures(1, &page.name));
     GL_CHECK(glBindTexture(GL_TEXTURE_2D, page.name));
     setSampling();
@@ -74,21 +84,42 @@ void TextureStore::addPage() {
         std::memset(&block[size_t(y * RESERVED) * 4], 255, RESERVED / 2 * 4);
     GL_CHECK(glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, RESERVED, RESERVED, GL_RGBA, GL_UNSIGNED_BYTE,
                              block.data()));
-    page.shelves.push_back({0, RESERVED, RESERVED});
-    page.nextY = RESERVED;
     pages_.push_back(std::move(page));
+}
+
+bool TextureStore::mostlyFreeButFragmented() const {
+    // Images that come and go in many sizes leave gaps no new image fits. Packing the live
+    // images afresh (from their pixels in memory) is cheaper than another page for every draw
+    // to switch to, and keeps the pages bounded however long the game runs.
+    const long pageArea = long(options_.pageSize) * options_.pageSize;
+    return !pages_.empty() && packedArea() * 5 < pageArea * long(pages_.size()) * 3;
+}
+
+long TextureStore::packedArea() const {
+    long area = 0;
+    for (const Page& p : pages_)
+        area += p.space.usedArea();
+    return area;
 }
 
 TextureBinding TextureStore::texelOf(const Page& page, int x) const {
     float s = float(options_.pageSize);
-    return {page.name, (float(x) + 0.5f) / s, (float(RESERVED_MID_Y) + 0.5f) / s, 0.f, 0.f};
+    return {page.name, (float(x) + 0.5f) / s, (float(RESERVED_MID_Y) + 0.5f) / s, 0.f,
+            0.f,       x == WHITE_X};
 }
 
-TextureBinding TextureStore::white(GLuint preferred) const {
+const TextureStore::Page& TextureStore::firstPage() {
+    // Made on first use: a frame of large images only needs no page at all.
+    if (pages_.empty())
+        addPage();
+    return pages_.front();
+}
+
+TextureBinding TextureStore::white(GLuint preferred) {
     for (const Page& p : pages_)
         if (p.name == preferred)
             return texelOf(p, WHITE_X);
-    return texelOf(pages_.front(), WHITE_X);
+    return texelOf(firstPage(), WHITE_X);
 }
 
 TextureStore::Entry& TextureStore::entryFor(Texture& texture) {
@@ -131,19 +162,20 @@ void TextureStore::flushIfPendingUses(const Entry& e) {
 void TextureStore::upload(Entry& e, const Texture& texture) {
     ++uploads_;
     if (!hasPixels(texture)) {
-        e.binding = texelOf(pages_.front(), CLEAR_X);
+        e.binding = texelOf(firstPage(), CLEAR_X);
         return;
     }
-    bool packed = options_.atlas && texture.getPixelsWide() <= options_.maxPacked &&
+    bool packed = options_.atlas && texture.getPixelsWide() <= 2 * options_.maxPacked &&
                   texture.getPixelsHigh() <= options_.maxPacked;
     if (packed)
         uploadPacked(e, texture);
     else
         uploadOwn(e, texture);
+    e.binding.opaque = allOpaque(texture);
 }
 
 void TextureStore::uploadOwn(Entry& e, const Texture& texture) {
-    e.page = -1;
+    releaseSlot(e);
     if (e.ownName)
         flushIfPendingUses(e);
     else
@@ -164,20 +196,22 @@ void TextureStore::uploadPacked(Entry& e, const Texture& texture) {
         glDeleteTextures(1, &e.ownName);
         e.ownName = 0;
     }
-    bool inPlace = e.page >= 0 && !e.stale && pw <= e.slotW && ph <= e.slotH;
+    bool inPlace = e.page >= 0 && !e.stale && pw <= e.slot.w && ph <= e.slot.h;
     if (inPlace) {
         flushIfPendingUses(e);
     } else {
-        int page, x, y;
-        if (!allocate(pw, ph, page, x, y)) {
+        releaseSlot(e);
+        // Labels change width with their text: a little room to the right lets most changes
+        // re-render in place.
+        const int slotW = (pw + SLOT_STEP - 1) / SLOT_STEP * SLOT_STEP;
+        int page = -1;
+        AtlasShelves::Slot slot;
+        if (!allocate(slotW, ph, page, slot)) {
             emptyAllPages();
-            allocate(pw, ph, page, x, y); // an empty page always has room for one packed image
+            allocate(slotW, ph, page, slot); // an empty page always has room for one image
         }
         e.page = page;
-        e.x = x;
-        e.y = y;
-        e.slotW = pw;
-        e.slotH = ph;
+        e.slot = slot;
     }
 
     // Copy with the edge rows and columns repeated into the padding.
@@ -193,45 +227,41 @@ void TextureStore::uploadPacked(Entry& e, const Texture& texture) {
     }
     const Page& page = pages_[size_t(e.page)];
     GL_CHECK(glBindTexture(GL_TEXTURE_2D, page.name));
-    GL_CHECK(glTexSubImage2D(GL_TEXTURE_2D, 0, e.x, e.y, pw, ph, GL_RGBA, GL_UNSIGNED_BYTE,
-                             scratch_.data()));
+    GL_CHECK(glTexSubImage2D(GL_TEXTURE_2D, 0, e.slot.x, e.slot.y, pw, ph, GL_RGBA,
+                             GL_UNSIGNED_BYTE, scratch_.data()));
     float s = float(options_.pageSize);
-    e.binding = {page.name, float(e.x + PAD) / s, float(e.y + PAD) / s, float(w) / s, float(h) / s};
+    e.binding = {page.name, float(e.slot.x + PAD) / s, float(e.slot.y + PAD) / s, float(w) / s,
+                 float(h) / s};
 }
 
-bool TextureStore::allocateOnPage(Page& page, int w, int h, int& x, int& y) {
-    const int size = options_.pageSize;
-    // Reuse a shelf that is tall enough but not wastefully so.
-    for (Shelf& shelf : page.shelves) {
-        if (h <= shelf.height && h * 4 >= shelf.height * 3 && shelf.x + w <= size) {
-            x = shelf.x;
-            y = shelf.y;
-            shelf.x += w;
-            return true;
+bool TextureStore::allocate(int w, int h, int& pageIndex, AtlasShelves::Slot& slot) {
+    for (size_t i = 0; i <= pages_.size(); ++i) {
+        if (i == pages_.size()) {
+            if (int(pages_.size()) >= options_.maxPages || mostlyFreeButFragmented())
+                return false; // the caller empties the pages and packs afresh
+            addPage();
         }
+        Page& page = pages_[i];
+        if (!page.space.allocate(w, h, slot))
+            continue;
+        // The space may have belonged to a texture that quads of the pending batch still show.
+        if (page.releasedInBatch == batchSerial && flushPending)
+            flushPending();
+        pageIndex = int(i);
+        return true;
     }
-    int shelfH = (h + 7) & ~7;
-    if (page.nextY + shelfH > size || w > size)
-        return false;
-    page.shelves.push_back({page.nextY, shelfH, w});
-    x = 0;
-    y = page.nextY;
-    page.nextY += shelfH;
-    return true;
+    return false;
 }
 
-bool TextureStore::allocate(int w, int h, int& pageIndex, int& x, int& y) {
-    for (size_t i = 0; i < pages_.size(); ++i) {
-        if (allocateOnPage(pages_[i], w, h, x, y)) {
-            pageIndex = int(i);
-            return true;
-        }
-    }
-    if (int(pages_.size()) >= options_.maxPages)
-        return false;
-    addPage();
-    pageIndex = int(pages_.size() - 1);
-    return allocateOnPage(pages_.back(), w, h, x, y);
+void TextureStore::releaseSlot(Entry& e) {
+    if (e.page < 0 || e.stale)
+        return;
+    Page& page = pages_[size_t(e.page)];
+    page.space.release(e.slot);
+    if (e.usedInBatch == batchSerial)
+        page.releasedInBatch = batchSerial;
+    e.page = -1;
+    e.slot = {};
 }
 
 void TextureStore::emptyAllPages() {
@@ -239,17 +269,15 @@ void TextureStore::emptyAllPages() {
     // Pending quads may point into any page.
     if (flushPending)
         flushPending();
-    for (Page& p : pages_) {
-        p.shelves.assign(1, Shelf{0, RESERVED, RESERVED});
-        p.nextY = RESERVED;
-    }
+    for (Page& p : pages_)
+        p.space.clear();
     for (Entry& e : entries_) {
         if (e.texture && e.page >= 0) {
             e.stale = true;
             e.page = -1;
         }
     }
-    logTagged(LogLevel::DEBUG, "render", "texture atlas pages were full and have been refilled");
+    logTagged(LogLevel::DEBUG, "render", "texture atlas pages were packed afresh");
 }
 
 void TextureStore::textureDestroyed(Texture* texture) {
@@ -262,7 +290,7 @@ void TextureStore::textureDestroyed(Texture* texture) {
         flushIfPendingUses(e);
         glDeleteTextures(1, &e.ownName);
     }
-    // A packed slot is simply abandoned; it is reclaimed when the pages are refilled.
+    releaseSlot(e);
     e = Entry{};
     freeEntries_.push_back(h - 1);
 }

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "engine/core/Texture.h"
+#include "engine/render/gl/detail/AtlasShelves.h"
 
 #include <GLES2/gl2.h>
 
@@ -21,6 +22,9 @@ namespace engine::gl {
 struct TextureBinding {
     GLuint name = 0;
     float u0 = 0.f, v0 = 0.f, su = 1.f, sv = 1.f;
+    // Every texel has full alpha: at full opacity the quad covers what is below it, so it can be
+    // drawn without blending.
+    bool opaque = false;
 };
 
 class TextureStore {
@@ -28,8 +32,12 @@ public:
     struct Options {
         bool atlas = true;   // pack small textures into shared pages
         int pageSize = 2048; // clamped to GL_MAX_TEXTURE_SIZE
-        int maxPages = 4;    // when all are full, every page is emptied and refilled on use
-        int maxPacked = 512; // textures up to this size on both sides are packed
+        // When all are full, or a new page is needed while the pages are mostly free space,
+        // every page is emptied and refilled on use.
+        int maxPages = 4;
+        // Textures up to this high and up to twice as wide are packed (wide panels and label
+        // sheets share the page; tall images would leave most of their shelf empty).
+        int maxPacked = 512;
     };
 
     explicit TextureStore(const Options& options);
@@ -44,26 +52,28 @@ public:
 
     TextureBinding resolve(const Texture& texture);
     // The white texel of `preferred` when it is an atlas page, else of the first page.
-    TextureBinding white(GLuint preferred) const;
+    TextureBinding white(GLuint preferred);
     void textureDestroyed(Texture* texture);
     unsigned uploads() const { return uploads_; }
     // Changes whenever a binding handed out earlier may have become invalid.
     unsigned epoch() const { return epoch_; }
     size_t pageCount() const { return pages_.size(); }
+    // Texels of the atlas pages held by live textures' slots (padding included).
+    long packedArea() const;
 
 private:
-    struct Shelf {
-        int y = 0, height = 0, x = 0;
-    };
     struct Page {
         GLuint name = 0;
-        std::vector<Shelf> shelves;
-        int nextY = 0;
+        AtlasShelves space;
+        // The batch serial when a slot of this page was last given back: space handed out again
+        // while that batch is pending may still be sampled by its quads.
+        unsigned releasedInBatch = 0;
     };
     struct Entry {
         Texture* texture = nullptr; // null: free slot
         GLuint ownName = 0;
-        int page = -1, x = 0, y = 0, slotW = 0, slotH = 0;
+        int page = -1;
+        AtlasShelves::Slot slot;
         TextureBinding binding;
         unsigned usedInBatch = 0;
         bool stale = false;
@@ -74,9 +84,11 @@ private:
     void uploadPacked(Entry& e, const Texture& texture);
     void uploadOwn(Entry& e, const Texture& texture);
     void flushIfPendingUses(const Entry& e);
-    bool allocate(int w, int h, int& page, int& x, int& y);
-    bool allocateOnPage(Page& page, int w, int h, int& x, int& y);
+    bool allocate(int w, int h, int& page, AtlasShelves::Slot& slot);
+    void releaseSlot(Entry& e);
+    bool mostlyFreeButFragmented() const;
     void addPage();
+    const Page& firstPage();
     void emptyAllPages();
     TextureBinding texelOf(const Page& page, int x) const;
 

@@ -1,0 +1,24 @@
+// The page around the game: the saved state in IndexedDB (emscripten's IDBFS) and the messages
+// the page shows.
+#pragma once
+
+namespace web {
+
+// The persistent folder; settings.xml lives here.
+inline constexpr const char* kSaveDir = "/save";
+
+// Mounts the persistent folder and loads what the browser kept, then calls `ready`. When the
+// browser refuses storage the console says so once and the folder lives in memory only.
+void loadSavedState(void (*ready)());
+// Writes the folder back to IndexedDB (after a save). A failure (storage full or refused) is
+// logged once; the game goes on.
+void persistSavedState();
+
+// Shows a message over the page (the game could not start).
+void pageError(const char* message);
+// Hides the loading screen: the game runs.
+void pageReady();
+// Tells the page the first frame is on screen (the page notes the time since navigation).
+void pageFirstFrame();
+
+} // namespace web

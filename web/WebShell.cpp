@@ -1,0 +1,334 @@
+#include "web/WebShell.h"
+
+#include "desktop/Autopilot.h"
+#include "desktop/InputMapper.h"
+#include "desktop/SdlInput.h"
+#include "desktop/TouchFeed.h"
+#include "engine/audio/sdl/SdlMixerAudio.h"
+#include "engine/core/App.h"
+#include "engine/core/FileUtils.h"
+#include "engine/core/Log.h"
+#include "engine/core/Settings.h"
+#include "engine/render/gl/SdlPlatform.h"
+#include "game/app/AppDelegate.h"
+#include "game/app/GameVersion.h"
+#include "game/app/Session.h"
+#include "game/battle/BattleProbe.h"
+#include "web/WebPage.h"
+
+#include <SDL.h>
+#include <emscripten/emscripten.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace web {
+
+namespace {
+
+constexpr const char* kTag = "web";
+// At most this many frames catch up after a slow animation frame: a tab that was throttled
+// does not fast-forward the battle.
+constexpr int kMaxCatchUpFrames = 2;
+// A fast run steps frames back to back for this long per animation frame, so the page stays
+// responsive while a seeded match plays through.
+constexpr double kFastBudgetMs = 12.0;
+
+bool parseNumber(const char* text, long& out) {
+    if (!text || !*text)
+        return false;
+    char* end = nullptr;
+    long v = std::strtol(text, &end, 10);
+    if (*end != '\0' || v < 0)
+        return false;
+    out = v;
+    return true;
+}
+
+double median(std::vector<double> v) {
+    if (v.empty())
+        return 0;
+    std::nth_element(v.begin(), v.begin() + long(v.size() / 2), v.end());
+    return v[v.size() / 2];
+}
+
+class Shell {
+public:
+    explicit Shell(const Options& o) : o_(o), input_(mapper_) {}
+    bool launch();
+    void tick();
+    std::string battleJson() const;
+    std::string savedJson() const;
+    const std::string& summary() const { return summary_; }
+
+private:
+    std::unique_ptr<engine::Platform> openWindow();
+    void step();
+    void finish();
+    bool finished() const {
+        return o_.frames >= 0 &&
+               engine::App::instance().getTotalFrames() >= static_cast<unsigned long>(o_.frames);
+    }
+
+    Options o_;
+    desktop::InputMapper mapper_;
+    desktop::SdlInput input_;
+    desktop::TouchFeed feed_;
+    desktop::Autopilot pilot_;
+    Session session_;
+    engine::SdlPlatform* window_ = nullptr;
+    unsigned seed_ = 0;
+    double lastTick_ = 0;
+    double due_ = 0;
+    unsigned flushesKept_ = 0;
+    bool firstFrameShown_ = false;
+    std::vector<double> frameMs_;
+    std::string summary_;
+};
+
+std::unique_ptr<engine::Platform> Shell::openWindow() {
+    engine::SdlPlatform::Options po;
+    // The canvas takes its size from the page (the whole window); SDL reads it at creation and
+    // follows every resize at the device pixel ratio.
+    po.resizable = true;
+    auto window = engine::SdlPlatform::create(po);
+    if (!window)
+        return nullptr;
+    window_ = window.get();
+    window_->onBackground = [this] { session_.app()->applicationDidEnterBackground(); };
+    window_->onForeground = [this] { session_.app()->applicationWillEnterForeground(); };
+    window_->onRawEvent = [this](const void* e) {
+        desktop::ShellActions actions;
+        actions.toggleFullscreen = [this] { window_->toggleFullscreen(); };
+        actions.windowToPoints = [this](int x, int y) { return window_->windowToPoints(x, y); };
+        return input_.handle(*static_cast<const SDL_Event*>(e), actions);
+    };
+    return window;
+}
+
+bool Shell::launch() {
+    // The content is packed at the root of the page's file system (/res).
+    engine::FileUtils::instance().setResourceRoot("/");
+    seed_ = o_.seed.value_or(unsigned(std::time(nullptr)));
+    Session::Options so;
+    so.dataDir = kSaveDir;
+    so.seed = seed_;
+    so.seededClock = o_.seed.has_value();
+    so.mode = o_.autoplay && o_.mode == 0 ? 1 : o_.mode;
+    so.muted = o_.mute;
+    so.openPlatform = [this] { return openWindow(); };
+    if (!o_.mute)
+        so.openAudio = [] { return engine::SdlMixerAudio::create(); };
+    switch (session_.launch(so)) {
+    case Session::Outcome::LAUNCHED:
+        break;
+    case Session::Outcome::NO_PLATFORM:
+        pageError("This browser could not start WebGL, which the game needs to draw.");
+        return false;
+    case Session::Outcome::LAUNCH_FAILED:
+        pageError("The game could not start (see the console for details).");
+        return false;
+    }
+    input_.startGamepads();
+    flushesKept_ = engine::Settings::instance().flushCount();
+    engine::logTagged(engine::LogLevel::INFO, kTag, "%s started, seed %u", game::gameVersion(),
+                      seed_);
+    lastTick_ = emscripten_get_now();
+    return true;
+}
+
+void Shell::step() {
+    auto& app = engine::App::instance();
+    if (o_.autoplay)
+        pilot_.think(mapper_, feed_);
+    mapper_.update(BattleProbe::sticks(), feed_);
+    double t0 = emscripten_get_now();
+    app.frame();
+    // The battle's frame time, drawing included.
+    if (window_->drawsFrames() && BattleProbe::numbers().live)
+        frameMs_.push_back(emscripten_get_now() - t0);
+    pilot_.observe();
+}
+
+void Shell::tick() {
+    if (!window_->pumpEvents())
+        return; // a page never closes its own window: nothing to quit
+    double now = emscripten_get_now();
+    due_ = std::min(due_ + (now - lastTick_), 1000.0 * kMaxCatchUpFrames / 30.0);
+    lastTick_ = now;
+    if (!summary_.empty())
+        return;
+    const double interval = 1000.0 * engine::App::instance().getAnimationInterval();
+    if (o_.fast) {
+        // Only the first frame of each batch is drawn: the others would never be seen.
+        for (int i = 0; !finished() && emscripten_get_now() - now < kFastBudgetMs; ++i) {
+            window_->setDrawsFrames(i == 0);
+            step();
+        }
+        window_->setDrawsFrames(true);
+        due_ = 0;
+    } else {
+        while (!finished() && due_ >= interval) {
+            step();
+            due_ -= interval;
+        }
+    }
+    // Every save reaches IndexedDB: flushes happen only where the game saves on purpose.
+    unsigned flushes = engine::Settings::instance().flushCount();
+    if (flushes != flushesKept_) {
+        flushesKept_ = flushes;
+        persistSavedState();
+    }
+    if (!firstFrameShown_ && engine::App::instance().getTotalFrames() > 0) {
+        firstFrameShown_ = true;
+        pageFirstFrame();
+    }
+    if (finished())
+        finish();
+}
+
+void Shell::finish() {
+    BattleProbe::Numbers n = BattleProbe::numbers();
+    char buf[768];
+    std::snprintf(buf, sizeof buf,
+                  "{\"version\":\"%s\",\"seed\":%u,\"frames\":%lu,\"score\":%d,\"kills\":%d,"
+                  "\"coins\":%d,\"level\":%d,\"bots_destroyed\":%d,\"matches\":%d,"
+                  "\"best_score\":%d,\"best_level\":%d,\"frame_median_ms\":%.3f,"
+                  "\"state_hash\":\"%016llx\"}",
+                  game::gameVersion(), seed_, engine::App::instance().getTotalFrames(), n.score,
+                  n.kills, n.coins, n.level, pilot_.botsDestroyedSeen(), pilot_.matchesStarted(),
+                  pilot_.bestScore(), pilot_.bestLevel(), median(frameMs_),
+                  static_cast<unsigned long long>(BattleProbe::stateHash()));
+    summary_ = buf;
+    std::printf("summary: %s\n", buf);
+    std::fflush(stdout);
+}
+
+std::string Shell::battleJson() const {
+    BattleProbe::Numbers n = BattleProbe::numbers();
+    BattleProbe::Field f = BattleProbe::field();
+    std::optional<BattleProbe::StickLayout> sticks = BattleProbe::sticks();
+    engine::Size frame = window_ ? window_->frameSize() : engine::Size();
+    engine::Size visible = engine::App::instance().getVisibleSize();
+    engine::Rect shown = engine::App::instance().getViewport();
+    char stickText[160] = "null";
+    if (sticks)
+        std::snprintf(stickText, sizeof stickText,
+                      "{\"drive\":{\"x\":%.2f,\"y\":%.2f},\"fire\":{\"x\":%.2f,\"y\":%.2f},"
+                      "\"radius\":%.2f}",
+                      double(sticks->driveCentre.x), double(sticks->driveCentre.y),
+                      double(sticks->fireCentre.x), double(sticks->fireCentre.y),
+                      double(sticks->radius));
+    char buf[1280];
+    std::snprintf(buf, sizeof buf,
+                  "{\"frame\":%lu,\"width\":%d,\"height\":%d,\"visible_width\":%.1f,"
+                  "\"visible_height\":%.1f,\"viewport\":[%.1f,%.1f,%.1f,%.1f],\"in_battle\":%s,"
+                  "\"live\":%s,\"sticks\":%s,\"hero\":%s,"
+                  "\"hero_x\":%.2f,\"hero_y\":%.2f,\"camera_x\":%.2f,\"camera_y\":%.2f,"
+                  "\"hero_defeated\":%s,\"score\":%d,\"kills\":%d,\"coins\":%d,\"level\":%d,"
+                  "\"life\":%.2f,\"bots\":%d,\"bullets\":%d,\"hero_bullets\":%d,"
+                  "\"frame_median_ms\":%.3f,\"frames_timed\":%zu,\"state_hash\":\"%016llx\"}",
+                  engine::App::instance().getTotalFrames(), int(frame.width), int(frame.height),
+                  double(visible.width), double(visible.height), double(shown.origin.x),
+                  double(shown.origin.y), double(shown.size.width), double(shown.size.height),
+                  n.inBattle ? "true" : "false", n.live ? "true" : "false", stickText,
+                  f.hero && f.hero->onField ? "true" : "false", f.hero ? double(f.hero->at.x) : 0.0,
+                  f.hero ? double(f.hero->at.y) : 0.0, double(n.camera.x), double(n.camera.y),
+                  n.heroDefeated ? "true" : "false", n.score, n.kills, n.coins, n.level,
+                  double(n.life), n.bots, n.bullets, n.heroBullets, median(frameMs_),
+                  frameMs_.size(), static_cast<unsigned long long>(BattleProbe::stateHash()));
+    return buf;
+}
+
+std::string Shell::savedJson() const {
+    auto& s = engine::Settings::instance();
+    std::string name = s.getStringForKey("player_Name");
+    std::string escaped;
+    for (char c : name) {
+        if (c == '"' || c == '\\')
+            escaped += '\\';
+        if (static_cast<unsigned char>(c) >= 0x20)
+            escaped += c;
+    }
+    return "{\"name\":\"" + escaped +
+           "\",\"coins\":" + std::to_string(s.getIntegerForKey("coinNumber")) +
+           ",\"saves\":" + std::to_string(s.flushCount()) + "}";
+}
+
+// The one shell of the page; it lives until the page goes away.
+Shell* shell = nullptr;
+std::string reply; // keeps the text handed to JavaScript alive until the next call
+
+void tickShell() {
+    shell->tick();
+}
+
+} // namespace
+
+Options parseOptions(int argc, char** argv) {
+    Options o;
+    for (int i = 1; i < argc; ++i) {
+        const char* arg = argv[i];
+        const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
+        long number = 0;
+        if (!std::strcmp(arg, "--autoplay")) {
+            o.autoplay = true;
+        } else if (!std::strcmp(arg, "--fast")) {
+            o.fast = true;
+        } else if (!std::strcmp(arg, "--mute")) {
+            o.mute = true;
+        } else if (!std::strcmp(arg, "--seed") && parseNumber(value, number) &&
+                   number <= 0xffffffffL) {
+            o.seed = unsigned(number);
+            ++i;
+        } else if (!std::strcmp(arg, "--frames") && parseNumber(value, number)) {
+            o.frames = number;
+            ++i;
+        } else if (!std::strcmp(arg, "--mode") && parseNumber(value, number) && number <= 2) {
+            o.mode = int(number);
+            ++i;
+        } else {
+            engine::logTagged(engine::LogLevel::WARN, kTag, "ignoring the page argument %s", arg);
+        }
+    }
+    return o;
+}
+
+void start(const Options& options) {
+    if (shell)
+        return;
+    shell = new Shell(options);
+    if (!shell->launch())
+        return;
+    pageReady();
+    // 0: the browser's animation frames drive the loop; the shell paces the game at 30 a second.
+    emscripten_set_main_loop(tickShell, 0, 0);
+}
+
+} // namespace web
+
+// Read-only views for the page and its tests. Each returns JSON text valid until the next call.
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE const char* vorlaskade_battle_json() {
+    web::reply = web::shell ? web::shell->battleJson() : "{}";
+    return web::reply.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE const char* vorlaskade_saved_json() {
+    web::reply = web::shell ? web::shell->savedJson() : "{}";
+    return web::reply.c_str();
+}
+
+// Empty until a run with a frame limit has played all its frames.
+EMSCRIPTEN_KEEPALIVE const char* vorlaskade_summary_json() {
+    web::reply = web::shell ? web::shell->summary() : "";
+    return web::reply.c_str();
+}
+}

@@ -1,0 +1,312 @@
+// The browser build in headless Chromium (the system's), against the site served on 127.0.0.1:
+// the front page against the native offscreen picture of the same frame, two thumbs on a phone,
+// the saved state across a reload, a seeded autoplay match against the native headless run, and
+// the page's messages when WebGL, the download or the storage fail.
+//
+// node browser-test.mjs --site build-web/site --native build [--shots DIR] [--phone-shot FILE]
+import { execFileSync } from "node:child_process";
+import { mkdirSync, mkdtempSync, readFileSync, writeFileSync } from "node:fs";
+import os from "node:os";
+import path from "node:path";
+import { parseArgs } from "node:util";
+import { PNG } from "pngjs";
+import puppeteer from "puppeteer-core";
+import { serve } from "../serve.mjs";
+
+const { values: args } = parseArgs({
+  options: {
+    site: { type: "string", default: "build-web/site" },
+    native: { type: "string", default: "build" },
+    shots: { type: "string" },
+    "phone-shot": { type: "string" },
+    chromium: { type: "string", default: process.env.CHROMIUM || "/usr/bin/chromium" },
+    "match-frames": { type: "string", default: "3000" },
+  },
+});
+const shots = args.shots || mkdtempSync(path.join(os.tmpdir(), "vorlaskade-web-"));
+mkdirSync(shots, { recursive: true });
+const nativeGame = path.join(args.native, "vorlaskade");
+const figures = {};
+let failures = 0;
+
+function check(ok, what, detail = "") {
+  console.log(`${ok ? "ok  " : "FAIL"} ${what}${detail ? ": " + detail : ""}`);
+  if (!ok) failures++;
+  return ok;
+}
+
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+// ---- the native reference runs ----
+
+function runNative(extra) {
+  const out = execFileSync(nativeGame, ["--headless", "--mute", ...extra], {
+    env: { ...process.env, SDL_VIDEODRIVER: "offscreen", SDL_AUDIODRIVER: "dummy" },
+    encoding: "utf8",
+    maxBuffer: 1 << 26,
+    stdio: ["ignore", "pipe", "pipe"],
+  });
+  const line = out.split("\n").find((l) => l.startsWith("summary:")) || "";
+  return Object.fromEntries([...line.matchAll(/(\w+)=([^\s]+)/g)].map((m) => [m[1], m[2]]));
+}
+
+function pngSize(file) {
+  const b = readFileSync(file);
+  return { width: b.readUInt32BE(16), height: b.readUInt32BE(20) };
+}
+
+// The share of pixels whose channels all lie within `tolerance`, and the mean difference.
+function comparePictures(a, b, tolerance) {
+  if (a.width !== b.width || a.height !== b.height) return { close: 0, mean: 255 };
+  let close = 0,
+    sum = 0;
+  for (let i = 0; i < a.data.length; i += 4) {
+    let worst = 0;
+    for (let c = 0; c < 3; c++) {
+      const d = Math.abs(a.data[i + c] - b.data[i + c]);
+      sum += d;
+      worst = Math.max(worst, d);
+    }
+    if (worst <= tolerance) close++;
+  }
+  const pixels = a.width * a.height;
+  return { close: close / pixels, mean: sum / (3 * pixels) };
+}
+
+// ---- the page ----
+
+async function openPage(browser, url, viewport) {
+  const page = await browser.newPage();
+  const log = [];
+  page.on("console", (m) => log.push(m.text()));
+  page.on("pageerror", (e) => log.push("pageerror: " + e.message));
+  page.log = log;
+  if (viewport) await page.setViewport(viewport);
+  if (url) await page.goto(url, { waitUntil: "load" });
+  return page;
+}
+
+async function game(page, call) {
+  return page.evaluate((fn) => {
+    if (!window.Module || !Module.ccall || !Module.calledRun) return null;
+    const text = Module.ccall(fn, "string", [], []);
+    return text ? JSON.parse(text) : null;
+  }, call);
+}
+
+async function waitFor(page, what, test, timeoutMs) {
+  const end = Date.now() + timeoutMs;
+  for (;;) {
+    const value = await test();
+    if (value) return value;
+    const error = await page.evaluate(() => document.getElementById("error-text")?.textContent || "");
+    if (error) throw new Error(`${what}: the page says "${error}"`);
+    if (Date.now() > end) throw new Error(`${what}: timed out; console:\n${page.log.slice(-15).join("\n")}`);
+    await sleep(100);
+  }
+}
+
+const battle = (page) => game(page, "vorlaskade_battle_json");
+const saved = (page) => game(page, "vorlaskade_saved_json");
+const summary = (page) => game(page, "vorlaskade_summary_json");
+
+async function waitForFrames(page, frames, timeoutMs = 60000) {
+  return waitFor(page, `frame ${frames}`, async () => {
+    const b = await battle(page);
+    return b && b.frame >= frames ? b : null;
+  }, timeoutMs);
+}
+
+// Design points (origin bottom-left) to the page's CSS pixels.
+function toCss(b, viewport, p) {
+  return {
+    x: (p.x * viewport.width) / b.visible_width,
+    y: ((b.visible_height - p.y) * viewport.height) / b.visible_height,
+  };
+}
+
+// ---- the checks ----
+
+async function frontPageMatchesNative(browser, base) {
+  const frame = 45;
+  const viewport = { width: 960, height: 640, deviceScaleFactor: 1 };
+  const page = await openPage(browser, `${base}/?seed=7&frames=${frame}&mute`, viewport);
+  await waitFor(page, "front page", () => summary(page), 60000);
+  figures.first_frame_ms = await page.evaluate(() => window.vorlaskadeTimes.firstFrame);
+  const webShot = path.join(shots, "front-web.png");
+  await page.screenshot({ path: webShot });
+  const nativeShot = path.join(shots, "front-native.png");
+  runNative(["--seed", "7", "--frames", String(frame), "--size", "960x640", "--screenshot", `${frame}:${nativeShot}`]);
+  const diff = comparePictures(PNG.sync.read(readFileSync(webShot)), PNG.sync.read(readFileSync(nativeShot)), 24);
+  check(diff.close > 0.97 && diff.mean < 6, "front page frame matches the native offscreen frame",
+    `${(100 * diff.close).toFixed(2)}% of pixels within 24 levels, mean difference ${diff.mean.toFixed(2)}`);
+  await page.close();
+}
+
+async function savedStateSurvivesReload(browser, base) {
+  const viewport = { width: 960, height: 640, deviceScaleFactor: 1 };
+  const page = await openPage(browser, `${base}/?mute`, viewport);
+  const b = await waitForFrames(page, 20);
+  // The name box sits at the middle of the front page, 38% of the height up.
+  const box = toCss(b, viewport, { x: b.visible_width / 2, y: 0.38 * b.visible_height });
+  await page.mouse.click(box.x, box.y);
+  await waitForFrames(page, b.frame + 3);
+  // The box keeps at most 8 characters: clear the default name first.
+  for (let i = 0; i < 12; i++) await page.keyboard.press("Backspace");
+  await page.keyboard.type("Brennvik");
+  await page.keyboard.press("Enter");
+  await waitFor(page, "name saved", async () => {
+    const s = await saved(page);
+    const store = await page.evaluate(() => Module.vorlaskadeStorage);
+    return s && s.name === "Brennvik" && store.ok && store.writes > 0 && !store.persisting;
+  }, 10000);
+  await page.reload({ waitUntil: "load" });
+  await waitForFrames(page, 5);
+  const after = await saved(page);
+  check(after.name === "Brennvik", "the saved name survives a reload", JSON.stringify(after));
+  await page.close();
+}
+
+// Two thumbs on a phone held sideways: the left drives, the right aims and fires.
+async function phoneTwoThumbs(browser, base) {
+  const viewport = { width: 844, height: 390, deviceScaleFactor: 3, isMobile: true, hasTouch: true, isLandscape: true };
+  const page = await openPage(browser, `${base}/?seed=7&mute`, viewport);
+  const client = await page.createCDPSession();
+  const touch = (type, points) =>
+    client.send("Input.dispatchTouchEvent", {
+      type,
+      touchPoints: points.map(([id, p]) => ({ id, x: p.x, y: p.y, radiusX: 4, radiusY: 4, force: 1 })),
+    });
+  let b = await waitForFrames(page, 20);
+  check(b.width === 844 * 3 && b.height === 390 * 3, "the canvas draws at the device pixel ratio", `${b.width}x${b.height}`);
+
+  const button = pngSize(path.join(args.native, "res/images/first_ui/btn_play_offline.png"));
+  const play = toCss(b, viewport, { x: b.visible_width / 2 + 0.6 * button.width, y: button.height });
+  await touch("touchStart", [[1, play]]);
+  await sleep(80);
+  await touch("touchEnd", []);
+  b = await waitFor(page, "battle after PLAY OFFLINE", async () => {
+    const n = await battle(page);
+    return n && n.live && n.sticks ? n : null;
+  }, 30000);
+  const before = b;
+  const drive = toCss(b, viewport, b.sticks.drive);
+  const fire = toCss(b, viewport, b.sticks.fire);
+  const reach = (b.sticks.radius * viewport.width) / b.visible_width;
+  await touch("touchStart", [[1, drive]]);
+  await touch("touchStart", [[1, drive], [2, fire]]);
+  let heroShots = 0;
+  for (let i = 1; i <= 60; i++) {
+    const t = Math.min(1, i / 10);
+    const left = { x: drive.x + reach * t, y: drive.y - 0.3 * reach * t };
+    const right = { x: fire.x - 0.2 * reach * t, y: fire.y - reach * t };
+    await touch("touchMove", [[1, left], [2, right]]);
+    await sleep(33);
+    const n = await battle(page);
+    heroShots = Math.max(heroShots, n.hero_bullets);
+  }
+  const held = await battle(page);
+  if (args["phone-shot"]) await page.screenshot({ path: args["phone-shot"] });
+  await page.screenshot({ path: path.join(shots, "phone-battle.png") });
+  await touch("touchEnd", []);
+
+  // Held upright mid-battle: the running battle keeps its layout, scaled to fit between bars
+  // (never cut off), and the page asks for the phone to be turned.
+  await page.setViewport({ ...viewport, width: 390, height: 844, isLandscape: false });
+  const upright = await waitFor(page, "canvas follows the rotation", async () => {
+    const n = await battle(page);
+    return n && n.width === 390 * 3 ? n : null;
+  }, 10000);
+  const [vx, vy, vw, vh] = upright.viewport;
+  check(upright.visible_width === held.visible_width && upright.visible_height === held.visible_height &&
+    vx >= 0 && vy >= 0 && vx + vw <= upright.width + 0.5 && vy + vh <= upright.height + 0.5,
+    "turned upright, the battle keeps its layout and fits the canvas", `viewport ${upright.viewport} in ${upright.width}x${upright.height}`);
+  const hint = await page.evaluate(() => getComputedStyle(document.getElementById("turn")).display);
+  check(hint !== "none", "turned upright, the page asks to turn the phone", hint);
+  await page.screenshot({ path: path.join(shots, "phone-upright.png") });
+  await page.setViewport(viewport);
+
+  const moved = Math.hypot(held.camera_x - before.camera_x, held.camera_y - before.camera_y) +
+    Math.hypot(held.hero_x - before.hero_x, held.hero_y - before.hero_y);
+  check(moved > 20, "the left thumb drove the hero", `moved ${moved.toFixed(1)} points`);
+  check(heroShots > 0, "the right thumb fired while the left one drove", `${heroShots} hero shells in flight at most`);
+  await page.close();
+}
+
+async function autoplayMatchesNative(browser, base) {
+  const frames = Number(args["match-frames"]);
+  const viewport = { width: 960, height: 640, deviceScaleFactor: 1 };
+  const page = await openPage(browser, `${base}/?seed=7&autoplay&frames=${frames}&fast&mute`, viewport);
+  const web = await waitFor(page, "autoplay match", () => summary(page), 600000);
+  const native = runNative(["--autoplay", "--seed", "7", "--frames", String(frames)]);
+  const offscreen = runNative(["--autoplay", "--seed", "7", "--frames", String(frames), "--size", "960x640",
+    "--screenshot", `${frames}:${path.join(shots, "match-native.png")}`]);
+  figures.web_frame_median_ms = web.frame_median_ms;
+  figures.native_offscreen_frame_median_ms = Number(offscreen.update_median_us) / 1000;
+  check(web.state_hash === native.hash, `seeded autoplay match (${frames} frames) hashes as the native run`,
+    `web ${web.state_hash} score ${web.score} kills ${web.kills}; native ${native.hash} score ${native.score} kills ${native.kills}`);
+  await page.close();
+}
+
+async function badInputIsExplained(browser, base) {
+  // No WebGL.
+  let page = await openPage(browser, null);
+  await page.evaluateOnNewDocument(() => {
+    HTMLCanvasElement.prototype.getContext = () => null;
+  });
+  await page.goto(`${base}/?mute`);
+  let text = await waitFor(page, "no WebGL message", () =>
+    page.evaluate(() => document.getElementById("error-text").textContent), 10000).catch((e) => e.message);
+  check(/WebGL/.test(text), "no WebGL: the page says so", text);
+  await page.close();
+
+  // A download that breaks off.
+  page = await openPage(browser, null);
+  await page.setRequestInterception(true);
+  page.on("request", (req) => {
+    if (!req.url().includes("vorlaskade.data")) return req.continue();
+    req.respond({ status: 200, contentType: "application/octet-stream", body: Buffer.alloc(1000) });
+  });
+  await page.goto(`${base}/?mute`);
+  text = await waitFor(page, "download message", () =>
+    page.evaluate(() => document.getElementById("error-text").textContent), 10000).catch((e) => e.message);
+  check(/could not be downloaded.*broke off/.test(text), "a broken download: the page says so", text);
+  await page.close();
+
+  // Storage refused (a private window): the game plays on without saving, and says so once.
+  page = await openPage(browser, null);
+  await page.evaluateOnNewDocument(() => {
+    Object.defineProperty(window, "indexedDB", { value: undefined });
+  });
+  await page.goto(`${base}/?mute`);
+  await waitForFrames(page, 10);
+  const warnings = page.log.filter((l) => /without saving/.test(l));
+  check(warnings.length === 1, "storage refused: the game runs and says once that it cannot save", warnings.join(" | "));
+  await page.close();
+}
+
+const server = await serve(args.site);
+const base = `http://127.0.0.1:${server.address().port}`;
+const browser = await puppeteer.launch({
+  executablePath: args.chromium,
+  headless: true,
+  args: ["--no-sandbox", "--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--mute-audio"],
+});
+try {
+  for (const step of [frontPageMatchesNative, savedStateSurvivesReload, phoneTwoThumbs, badInputIsExplained, autoplayMatchesNative]) {
+    const t0 = Date.now();
+    try {
+      await step(browser, base);
+    } catch (e) {
+      check(false, step.name, e.message);
+    }
+    console.log(`     (${step.name}: ${((Date.now() - t0) / 1000).toFixed(1)} s)`);
+  }
+} finally {
+  await browser.close();
+  server.close();
+}
+writeFileSync(path.join(shots, "figures.json"), JSON.stringify(figures, null, 2) + "\n");
+console.log("figures: " + JSON.stringify(figures));
+console.log(failures ? `test-web: ${failures} check(s) failed (pictures in ${shots})` : "test-web: all checks passed");
+process.exit(failures ? 1 : 0);
