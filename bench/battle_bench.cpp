@@ -5,6 +5,7 @@
 // Under callgrind only the frames are counted, so the instruction count per frame repeats on a
 // noisy machine:
 //   valgrind --tool=callgrind --collect-atstart=no build/bench/battle_bench --frames 3000
+#include "bench/BenchSupport.h"
 #include "desktop/HeadlessMatch.h"
 
 #include "engine/core/App.h"
@@ -38,23 +39,14 @@ double percentile(std::vector<double> v, double p) {
 } // namespace
 
 int main(int argc, char** argv) {
-    unsigned seed = 1;
-    unsigned long frames = 9000, warmup = 150;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        const std::string flag = argv[i];
-        const unsigned long value = std::strtoul(argv[i + 1], nullptr, 10);
-        if (flag == "--seed")
-            seed = unsigned(value);
-        else if (flag == "--frames")
-            frames = value;
-        else if (flag == "--warmup")
-            warmup = value;
-    }
+    const auto seed = unsigned(bench::flagValue(argc, argv, "--seed", 1));
+    const unsigned long frames = bench::flagValue(argc, argv, "--frames", 9000);
+    const unsigned long warmup = bench::flagValue(argc, argv, "--warmup", 150);
     engine::setLogLevel(engine::LogLevel::ERROR);
-    char pattern[] = "/tmp/vorlaskade-bench-XXXXXX";
+    const bench::DataFolder data;
     desktop::MatchOptions options;
     options.seed = seed;
-    options.dataDir = mkdtemp(pattern) ? pattern : "/tmp";
+    options.dataDir = data.path();
     desktop::HeadlessMatch match(options);
     if (!match.launched()) {
         std::fprintf(stderr, "battle_bench: the game did not launch\n");

@@ -2,11 +2,11 @@
 // renderer, each frame (update and drawing) timed to glFinish. Compare with render_bench's floor
 // (the same number of quads from one static buffer in one draw call).
 //   SDL_VIDEODRIVER=offscreen battle_render_bench [--frames N] [--seed S]
+#include "bench/BenchSupport.h"
 #include "desktop/HeadlessMatch.h"
 
 #include "engine/core/App.h"
 #include "engine/core/Log.h"
-#include "engine/render/gl/SdlPlatform.h"
 #include "game/battle/BattleProbe.h"
 
 #include <GLES2/gl2.h>
@@ -19,28 +19,14 @@
 #include <vector>
 
 int main(int argc, char** argv) {
-    unsigned seed = 1;
-    unsigned long frames = 900;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        const std::string flag = argv[i];
-        const unsigned long value = std::strtoul(argv[i + 1], nullptr, 10);
-        if (flag == "--seed")
-            seed = unsigned(value);
-        else if (flag == "--frames")
-            frames = value;
-    }
+    const auto seed = unsigned(bench::flagValue(argc, argv, "--seed", 1));
+    const unsigned long frames = bench::flagValue(argc, argv, "--frames", 900);
     engine::setLogLevel(engine::LogLevel::ERROR);
-    char pattern[] = "/tmp/vorlaskade-bench-XXXXXX";
+    const bench::DataFolder data;
     desktop::MatchOptions options;
     options.seed = seed;
-    options.dataDir = mkdtemp(pattern) ? pattern : "/tmp";
-    options.makePlatform = []() -> std::unique_ptr<engine::Platform> {
-        engine::SdlPlatform::Options po;
-        po.width = 1280;
-        po.height = 720;
-        po.hidden = true;
-        return engine::SdlPlatform::create(po);
-    };
+    options.dataDir = data.path();
+    options.makePlatform = bench::offscreenWindow;
     desktop::HeadlessMatch match(options);
     if (!match.launched()) {
         std::fprintf(stderr,

@@ -28,8 +28,8 @@ using namespace engine;
 
 namespace {
 
-constexpr int FRAME_W = 1280, FRAME_H = 720;
-constexpr int WARM_UP = 30;
+constexpr int kFrameW = 1280, kFrameH = 720;
+constexpr int kWarmUp = 30;
 const char* FONT = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 
 Texture* makeTexture(int w, int h, Color4B c, bool disc, const char* name) {
@@ -128,7 +128,7 @@ RefPtr<Node> buildBattle(const Images& im, float visibleW, float visibleH) {
     }
     for (int i = 0; i < 12; ++i) { // name labels over the tanks
         Label* l = Label::createWithTTF("Bot " + std::to_string(i + 1), FONT, 14);
-        l->enableOutline(Color4B::BLACK, 1);
+        l->enableOutline(Color4B::kBlack, 1);
         Vec2 p = onScreen(60);
         l->setPosition(p.x, p.y + 44);
         world->addChild(l, 8);
@@ -154,7 +154,7 @@ struct Stats {
 };
 
 Stats timeFrames(int frames, const std::function<void()>& drawFrame) {
-    for (int i = 0; i < WARM_UP; ++i) {
+    for (int i = 0; i < kWarmUp; ++i) {
         drawFrame();
         glFinish();
     }
@@ -197,8 +197,8 @@ struct Result {
 
 Result runRenderer(const char* name, bool atlas, int frames) {
     SdlPlatform::Options o;
-    o.width = FRAME_W;
-    o.height = FRAME_H;
+    o.width = kFrameW;
+    o.height = kFrameH;
     o.hidden = true;
     o.textureAtlas = atlas;
     auto platform = SdlPlatform::create(o);
@@ -225,8 +225,8 @@ Result runRenderer(const char* name, bool atlas, int frames) {
 // The same quads from one static buffer, one texture, one draw call.
 Result runFloor(int frames) {
     SdlPlatform::Options o;
-    o.width = FRAME_W;
-    o.height = FRAME_H;
+    o.width = kFrameW;
+    o.height = kFrameH;
     o.hidden = true;
     auto platform = SdlPlatform::create(o);
     if (!platform)
@@ -273,13 +273,13 @@ Result runFloor(int frames) {
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(idx.size() * 2), idx.data(), GL_STATIC_DRAW);
     const GLsizei stride = sizeof(QuadVertex);
-    glEnableVertexAttribArray(gl::SpriteProgram::POSITION);
-    glEnableVertexAttribArray(gl::SpriteProgram::TEXCOORD);
-    glEnableVertexAttribArray(gl::SpriteProgram::COLOR);
-    glVertexAttribPointer(gl::SpriteProgram::POSITION, 2, GL_FLOAT, GL_FALSE, stride, nullptr);
-    glVertexAttribPointer(gl::SpriteProgram::TEXCOORD, 2, GL_FLOAT, GL_FALSE, stride,
+    glEnableVertexAttribArray(gl::SpriteProgram::kPosition);
+    glEnableVertexAttribArray(gl::SpriteProgram::kTexcoord);
+    glEnableVertexAttribArray(gl::SpriteProgram::kColor);
+    glVertexAttribPointer(gl::SpriteProgram::kPosition, 2, GL_FLOAT, GL_FALSE, stride, nullptr);
+    glVertexAttribPointer(gl::SpriteProgram::kTexcoord, 2, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<const void*>(8));
-    glVertexAttribPointer(gl::SpriteProgram::COLOR, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+    glVertexAttribPointer(gl::SpriteProgram::kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
                           reinterpret_cast<const void*>(16));
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -308,7 +308,7 @@ int main(int argc, char** argv) {
     results.push_back(runRenderer("renderer, separate images, no atlas", false, frames));
     results.push_back(runFloor(frames));
     std::printf("battle-like scene at %dx%d, %d frames after %d warm-up, timed to glFinish\n",
-                FRAME_W, FRAME_H, frames, WARM_UP);
+                kFrameW, kFrameH, frames, kWarmUp);
     std::printf("%-42s %6s %6s %8s %8s %8s\n", "path", "draws", "quads", "median", "min", "max");
     for (const Result& r : results)
         std::printf("%-42s %6u %6u %8.3f %8.3f %8.3f\n", r.name, r.drawCalls, r.quads,

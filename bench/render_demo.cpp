@@ -51,8 +51,8 @@ int main(int argc, char** argv) {
 
     RefPtr<Node> root(Node::create());
     std::vector<Sprite*> spinners;
-    const Color3B colours[] = {Color3B::RED, Color3B::GREEN, Color3B::BLUE, Color3B::YELLOW,
-                               Color3B::ORANGE};
+    const Color3B colours[] = {Color3B::kRed, Color3B::kGreen, Color3B::kBlue, Color3B::kYellow,
+                               Color3B::kOrange};
     for (int i = 0; i < 40; ++i) {
         Sprite* s = Sprite::createWithTexture(gradientDisc(64, colours[i % 5]));
         s->setPosition(60.f + float(i % 10) * 90.f, 120.f + float(i / 10) * 110.f);
@@ -66,12 +66,12 @@ int main(int argc, char** argv) {
     title->setPosition(design.width / 2, design.height - 60);
     root->addChild(title, 5);
     // A porthole: the stripes show only inside the disc.
-    Sprite* hole = Sprite::createWithTexture(gradientDisc(160, Color3B::WHITE));
+    Sprite* hole = Sprite::createWithTexture(gradientDisc(160, Color3B::kWhite));
     ClippingNode* clip = ClippingNode::create(hole);
     clip->setAlphaThreshold(0.5f);
     clip->setPosition(design.width - 150, 150);
     for (int i = 0; i < 8; ++i) {
-        Sprite* stripe = Sprite::createWithTexture(gradientDisc(8, Color3B::WHITE));
+        Sprite* stripe = Sprite::createWithTexture(gradientDisc(8, Color3B::kWhite));
         stripe->setTextureRect(Rect(0, 0, 8, 8));
         stripe->setScale(40.f, 1.5f);
         stripe->setColor(colours[i % 5]);

@@ -5,11 +5,11 @@
 // With --gl the runs alternate with startup_floor (next to this program): a bare SDL2 + GLES2
 // program opening the same kind of window and context and showing one cleared frame. The
 // median of the paired ratios game / floor is what the game's own start-up adds.
+#include "bench/BenchSupport.h"
 #include "desktop/HeadlessMatch.h"
 
 #include "engine/core/App.h"
 #include "engine/core/Log.h"
-#include "engine/render/gl/SdlPlatform.h"
 
 #include <GLES2/gl2.h>
 
@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
@@ -37,20 +38,13 @@ double nowMs() {
 // The child's side: start the game, draw its first frame, print when that frame was finished.
 int startUpOnce(bool gl) {
     engine::setLogLevel(engine::LogLevel::ERROR);
-    char pattern[] = "/tmp/vorlaskade-bench-XXXXXX";
+    const bench::DataFolder data;
     desktop::MatchOptions options;
     options.mode = 0;
     options.autoplay = false;
-    options.dataDir = mkdtemp(pattern) ? pattern : "/tmp";
-    if (gl) {
-        options.makePlatform = []() -> std::unique_ptr<engine::Platform> {
-            engine::SdlPlatform::Options po;
-            po.width = 1280;
-            po.height = 720;
-            po.hidden = true;
-            return engine::SdlPlatform::create(po);
-        };
-    }
+    options.dataDir = data.path();
+    if (gl)
+        options.makePlatform = bench::offscreenWindow;
     desktop::HeadlessMatch match(options);
     if (!match.launched())
         return 1;
@@ -59,10 +53,12 @@ int startUpOnce(bool gl) {
         glFinish();
     std::printf("finished %.3f\n", nowMs());
     std::fflush(stdout);
-    std::string rm = "rm -rf " + options.dataDir;
-    if (std::system(rm.c_str()) != 0)
+    // _exit skips the folder's own removal (and the game's teardown, as a player's start-up).
+    std::error_code failed;
+    std::filesystem::remove_all(data.path(), failed);
+    if (failed)
         return 1;
-    _exit(0); // as a player's start-up, without the teardown
+    _exit(0);
 }
 
 // Runs a program and returns the milliseconds from just before it started to the "finished"

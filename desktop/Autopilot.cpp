@@ -13,12 +13,12 @@ using engine::Vec2;
 
 namespace {
 
-constexpr float H = 640.f;
-constexpr float FAR = 0.42f * H;   // closer than this we stop chasing
-constexpr float NEAR = 0.22f * H;  // closer than this we back off
-constexpr float RANGE = 0.85f * H; // bots beyond this are not shot at
-constexpr int DEFEAT_WAIT_FRAMES = 45;
-constexpr int REEL_LOOK_FRAMES = 6;
+constexpr float kH = 640.f;
+constexpr float kFar = 0.42f * kH;   // closer than this we stop chasing
+constexpr float kNear = 0.22f * kH;  // closer than this we back off
+constexpr float kRange = 0.85f * kH; // bots beyond this are not shot at
+constexpr int kDefeatWaitFrames = 45;
+constexpr int kReelLookFrames = 6;
 
 Vec2 unit(Vec2 v) {
     float len = v.length();
@@ -29,7 +29,7 @@ Vec2 unit(Vec2 v) {
 
 std::optional<Vec2> Autopilot::nearestRepairBox(const BattleProbe::Field& field, const Vec2& hero) {
     std::optional<Vec2> best;
-    float bestDistance = 1.1f * H;
+    float bestDistance = 1.1f * kH;
     for (const BattleProbe::Pickup& p : field.pickups) {
         if (p.taken || p.kind != BattleProbe::PickupKind::REPAIR_BOX)
             continue;
@@ -56,8 +56,8 @@ std::optional<Vec2> Autopilot::nearestGrass(const BattleProbe::Field& field, con
 }
 
 void Autopilot::tap(TouchFeed& feed, float x, float y) {
-    feed.deliver(TouchPhase::BEGAN, TAP_FINGER, Vec2(x, y));
-    feed.deliver(TouchPhase::ENDED, TAP_FINGER, Vec2(x, y));
+    feed.deliver(TouchPhase::BEGAN, kTapFinger, Vec2(x, y));
+    feed.deliver(TouchPhase::ENDED, kTapFinger, Vec2(x, y));
 }
 
 bool Autopilot::pressResultButton(const BattleProbe::ResultPanel& panel, TouchFeed& feed,
@@ -65,8 +65,8 @@ bool Autopilot::pressResultButton(const BattleProbe::ResultPanel& panel, TouchFe
     const std::optional<Vec2>& button = retry ? panel.retry : panel.home;
     if (!button)
         return false;
-    feed.deliver(TouchPhase::BEGAN, RESULT_FINGER, *button);
-    feed.deliver(TouchPhase::ENDED, RESULT_FINGER, *button);
+    feed.deliver(TouchPhase::BEGAN, kResultFinger, *button);
+    feed.deliver(TouchPhase::ENDED, kResultFinger, *button);
     return true;
 }
 
@@ -86,7 +86,7 @@ bool Autopilot::tapUpgradeIcon(const BattleProbe::UpgradePanel& panel, TouchFeed
         return false;
     // Like a player, see where the reels stopped before picking; not long, since every frame
     // the panel stays up is a frame without the upgrade.
-    if (++reelsStoppedFrames_ < REEL_LOOK_FRAMES)
+    if (++reelsStoppedFrames_ < kReelLookFrames)
         return false;
     reelsStoppedFrames_ = 0;
     sawLastReelSpin_ = false;
@@ -111,7 +111,7 @@ void Autopilot::think(InputMapper& mapper, TouchFeed& feed) {
     }
     if (field.heroDefeated) {
         mapper.setPilot(Vec2(), Vec2());
-        if (++defeatedFrames_ >= DEFEAT_WAIT_FRAMES &&
+        if (++defeatedFrames_ >= kDefeatWaitFrames &&
             pressResultButton(field.resultPanel, feed, true))
             defeatedFrames_ = 0;
         return;
@@ -145,17 +145,17 @@ void Autopilot::think(InputMapper& mapper, TouchFeed& feed) {
         drive = unit(*cover - hero);
     } else if (!cover && nearest) {
         Vec2 towards = unit(nearest->at - hero);
-        if (nearestDistance > FAR)
+        if (nearestDistance > kFar)
             drive = towards;
-        else if (nearestDistance < NEAR)
+        else if (nearestDistance < kNear)
             drive = towards * -1.f;
     } else if (cover && me.inGrass) {
         // Settle towards the middle of the patch so a small move does not leave it.
         Vec2 toCentre = *cover - hero;
-        if (toCentre.length() > 0.12f * H)
+        if (toCentre.length() > 0.12f * kH)
             drive = unit(toCentre);
     }
-    if (nearest && nearestDistance < RANGE)
+    if (nearest && nearestDistance < kRange)
         aim = unit(nearest->at - hero);
     mapper.setPilot(drive, aim);
 }

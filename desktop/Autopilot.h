@@ -27,8 +27,8 @@ public:
     int bestScore() const { return bestScore_; }
     int bestLevel() const { return bestLevel_; }
 
-    static constexpr int TAP_FINGER = 1010;
-    static constexpr int RESULT_FINGER = 1020;
+    static constexpr int kTapFinger = 1010;
+    static constexpr int kResultFinger = 1020;
 
 private:
     bool tapUpgradeIcon(const BattleProbe::UpgradePanel& panel, TouchFeed& feed);

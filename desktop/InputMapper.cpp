@@ -19,7 +19,7 @@ Vec2 keyVector(bool up, bool down, bool left, bool right) {
 
 Vec2 stickVector(float x, float y) {
     Vec2 v(x, y);
-    return v.length() < InputMapper::DEAD_ZONE ? Vec2() : normalised(v);
+    return v.length() < InputMapper::kDeadZone ? Vec2() : normalised(v);
 }
 
 bool isZero(const Vec2& v) {
@@ -92,20 +92,20 @@ void InputMapper::update(const std::optional<StickLayout>& layout, TouchFeed& fe
     if (!layout || releaseRequested_) {
         releaseRequested_ = false;
         if (drive_.down)
-            feed.deliver(TouchPhase::ENDED, DRIVE_FINGER, drive_.at);
+            feed.deliver(TouchPhase::ENDED, kDriveFinger, drive_.at);
         if (fire_.down)
-            feed.deliver(TouchPhase::ENDED, FIRE_FINGER, fire_.at);
+            feed.deliver(TouchPhase::ENDED, kFireFinger, fire_.at);
         drive_.down = fire_.down = false;
         if (!layout) {
             pauseRequested_ = false;
             return;
         }
     }
-    steer(drive_, DRIVE_FINGER, layout->driveCentre, driveDirection(), layout->radius, feed);
-    steer(fire_, FIRE_FINGER, layout->fireCentre, aimDirection(*layout), layout->radius, feed);
+    steer(drive_, kDriveFinger, layout->driveCentre, driveDirection(), layout->radius, feed);
+    steer(fire_, kFireFinger, layout->fireCentre, aimDirection(*layout), layout->radius, feed);
     if (pauseRequested_ && layout->pausePoint) {
-        feed.deliver(TouchPhase::BEGAN, PAUSE_FINGER, *layout->pausePoint);
-        feed.deliver(TouchPhase::ENDED, PAUSE_FINGER, *layout->pausePoint);
+        feed.deliver(TouchPhase::BEGAN, kPauseFinger, *layout->pausePoint);
+        feed.deliver(TouchPhase::ENDED, kPauseFinger, *layout->pausePoint);
     }
     pauseRequested_ = false;
 }

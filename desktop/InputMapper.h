@@ -18,10 +18,10 @@ using StickLayout = BattleProbe::StickLayout;
 class InputMapper {
 public:
     // Synthetic finger ids, far above the ids of real fingers and the mouse (0).
-    static constexpr int DRIVE_FINGER = 1001;
-    static constexpr int FIRE_FINGER = 1002;
-    static constexpr int PAUSE_FINGER = 1003;
-    static constexpr float DEAD_ZONE = 0.25f;
+    static constexpr int kDriveFinger = 1001;
+    static constexpr int kFireFinger = 1002;
+    static constexpr int kPauseFinger = 1003;
+    static constexpr float kDeadZone = 0.25f;
 
     enum class Key {
         DRIVE_UP,

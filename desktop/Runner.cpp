@@ -44,8 +44,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr unsigned long DEFAULT_HEADLESS_FRAMES = 9000;
-constexpr unsigned long CHECKPOINT_EVERY = 30;
+constexpr unsigned long kDefaultHeadlessFrames = 9000;
+constexpr unsigned long kCheckpointEvery = 30;
 
 // A headless run without a data folder of its own plays on a fresh, throw-away saved state: a
 // seeded run then replays exactly whatever was played before, and a demo never banks coins into
@@ -329,7 +329,7 @@ bool Shell::allScreenshotsTaken() const {
 }
 
 void Shell::afterFrame(unsigned long frame) {
-    if (!o_.recordFile.empty() && frame % CHECKPOINT_EVERY == 0)
+    if (!o_.recordFile.empty() && frame % kCheckpointEvery == 0)
         record_.checkpoints.emplace_back(frame, BattleProbe::stateHash());
     if (replay_ && !replayDiverged_) {
         const auto& cps = replay_->checkpoints;
@@ -388,7 +388,7 @@ bool screenshotsWithinRun(const Options& o, unsigned long lastFrame) {
 unsigned long Shell::lastFrame() const {
     return o_.frames > 0 ? static_cast<unsigned long>(o_.frames)
            : replay_     ? replay_->frames
-           : o_.headless ? DEFAULT_HEADLESS_FRAMES
+           : o_.headless ? kDefaultHeadlessFrames
                          : ~0ul;
 }
 

@@ -13,7 +13,7 @@ namespace desktop {
 
 namespace {
 
-constexpr const char* MAGIC = "vorlaskade-recording 1";
+constexpr const char* kMagic = "vorlaskade-recording 1";
 
 char phaseLetter(TouchPhase p) {
     switch (p) {
@@ -80,7 +80,7 @@ void TouchFeed::deliver(TouchPhase phase, int id, const engine::Vec2& point) {
 
 bool saveRecording(const std::string& path, const Recording& r) {
     std::ostringstream out;
-    out << MAGIC << '\n'
+    out << kMagic << '\n'
         << "version " << r.gameVersion << '\n'
         << "seed " << r.seed << '\n'
         << "mode " << r.mode << '\n'
@@ -113,7 +113,7 @@ std::optional<Recording> parseRecording(const std::string& text, const std::stri
                                         std::string& error) {
     std::istringstream in(text);
     std::string line;
-    if (!std::getline(in, line) || line != MAGIC) {
+    if (!std::getline(in, line) || line != kMagic) {
         error = "not a Vorlaskade recording";
         return std::nullopt;
     }

@@ -32,7 +32,6 @@ public:
     void setBackend(std::unique_ptr<AudioBackend> backend);
     AudioBackend& backend();
     void setMuted(bool muted) { muted_ = muted; }
-    bool isMuted() const { return muted_; }
 
     // Files resolve through the search paths (e.g. "sound/fire_1.mp3"). While muted nothing
     // starts (0 is returned); stopping still reaches the backend.

@@ -34,7 +34,6 @@ bool Action::isDone() const {
 }
 
 void Action::startWithTarget(Node* target) {
-    originalTarget_ = target;
     target_ = target;
 }
 
@@ -307,10 +306,6 @@ Animate* Animate::reverse() const {
     reversed->setLoops(animation_->getLoops());
     reversed->setRestoreOriginalFrame(animation_->getRestoreOriginalFrame());
     return create(reversed);
-}
-
-Animation* Animate::getAnimation() const {
-    return animation_;
 }
 
 void Animate::startWithTarget(Node* target) {

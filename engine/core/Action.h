@@ -37,15 +37,12 @@ public:
     // t in [0, 1]: the action's progress.
     virtual void update(float t);
 
-    Node* getTarget() const { return target_; }
-    Node* getOriginalTarget() const { return originalTarget_; }
     void setTag(int tag) { tag_ = tag; }
     int getTag() const { return tag_; }
 
 protected:
     Action() = default;
     Node* target_ = nullptr; // not retained: the node owns its actions' lifetime
-    Node* originalTarget_ = nullptr;
     int tag_ = -1;
 };
 
@@ -54,7 +51,6 @@ public:
     float getDuration() const { return duration_; }
     // True for ActionInterval and its subclasses (a cheap check on the per-step path).
     virtual bool isInterval() const { return false; }
-    void setDuration(float d) { duration_ = d; }
     FiniteTimeAction* clone() const override = 0;
     FiniteTimeAction* reverse() const override = 0;
 
@@ -200,7 +196,6 @@ public:
     void startWithTarget(Node* target) override;
     void stop() override;
     void update(float t) override;
-    Animation* getAnimation() const;
 
 protected:
     Animation* animation_ = nullptr;  // retained

@@ -29,21 +29,13 @@ float ceilPoints(double points) {
 Fit fitDesign(const Size& frame, const Size& design, ResolutionPolicy policy) {
     if (frame.width <= 0 || frame.height <= 0 || design.width <= 0 || design.height <= 0)
         return {1.f, design};
-    const double sx = double(frame.width) / design.width;
     const double sy = double(frame.height) / design.height;
     switch (policy) {
     case ResolutionPolicy::FIXED_HEIGHT:
-        return {float(sy), Size(ceilPoints(double(frame.width) * design.height / frame.height),
-                                design.height)};
-    case ResolutionPolicy::FIXED_WIDTH:
-        return {float(sx),
-                Size(design.width, ceilPoints(double(frame.height) * design.width / frame.width))};
-    case ResolutionPolicy::SHOW_ALL:
-        return {float(std::min(sx, sy)), design};
-    case ResolutionPolicy::EXACT_FIT:
         break;
     }
-    return {float(sy), design};
+    return {float(sy),
+            Size(ceilPoints(double(frame.width) * design.height / frame.height), design.height)};
 }
 
 } // namespace

@@ -19,11 +19,10 @@
 
 namespace engine {
 
-class Renderer;
 class Platform;
 class Transition;
 
-enum class ResolutionPolicy { FIXED_HEIGHT, FIXED_WIDTH, SHOW_ALL, EXACT_FIT };
+enum class ResolutionPolicy { FIXED_HEIGHT };
 
 // The rendering-context attributes a game asks for before the view is made.
 struct ContextAttributes {
@@ -55,7 +54,6 @@ public:
     // The platform supplies the renderer, sound and window; set before the first frame.
     // Without one the app runs headless.
     void setPlatform(Platform* platform) { platform_ = platform; }
-    Platform* getPlatform() const { return platform_; }
     View* getView() const { return view_.get(); }
     void setView(View* view);
     static void setContextAttributes(const ContextAttributes& attrs);
@@ -67,8 +65,6 @@ public:
     void setDesignResolutionSize(float width, float height, ResolutionPolicy policy);
     Size getVisibleSize() const { return visibleSize_; }
     Vec2 getVisibleOrigin() const { return {0.f, 0.f}; }
-    Size getWinSize() const { return visibleSize_; }
-    Size getDesignResolutionSize() const { return designSize_; }
     float getScaleFactor() const { return scale_; }
     // Call when the frame (window, canvas) size changes. With no scene running the policy is
     // re-applied at once. Otherwise the running scene keeps the layout it was built with and is
@@ -105,7 +101,6 @@ public:
     double getAnimationInterval() const { return interval_; }
     void stopAnimation() { animating_ = false; }
     void startAnimation() { animating_ = true; }
-    bool isAnimating() const { return animating_; }
     // One frame of dt = the animation interval (exactly, headless and on the desktop alike).
     void frame();
     unsigned long getTotalFrames() const { return totalFrames_; }

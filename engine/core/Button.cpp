@@ -1,14 +1,9 @@
 #include "engine/core/Button.h"
 
 #include "engine/core/App.h"
-#include "engine/core/Label.h"
 #include "engine/core/Touch.h"
 
 namespace engine {
-
-namespace {
-const char* const kTitleName = "__button_title";
-} // namespace
 
 Button::Button() {
     anchor_ = Vec2(0.5f, 0.5f);
@@ -59,8 +54,6 @@ void Button::loadTextureNormal(const std::string& file) {
     const Vec2 centre(getContentSize().width * 0.5f, getContentSize().height * 0.5f);
     for (Sprite* s : {normal_, pressedSprite_, disabled_})
         s->setPosition(centre);
-    if (Node* title = getChildByName(kTitleName))
-        title->setPosition(centre);
 }
 
 void Button::setEnabled(bool enabled) {
@@ -86,17 +79,6 @@ bool Button::isTreeVisible() const {
         if (!n->isVisible())
             return false;
     return true;
-}
-
-void Button::setTitleText(const std::string& text, const std::string& fontFile, float fontSize) {
-    if (auto* title = dynamic_cast<Label*>(getChildByName(kTitleName))) {
-        title->setString(text);
-        return;
-    }
-    Label* title = Label::createWithTTF(text, fontFile, fontSize);
-    title->setAnchorPoint(Vec2(0.5f, 0.5f));
-    title->setPosition(getContentSize().width * 0.5f, getContentSize().height * 0.5f);
-    addChild(title, 1, kTitleName);
 }
 
 void Button::onEnter() {

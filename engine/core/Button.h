@@ -36,10 +36,6 @@ public:
     // Hit test in world (screen) points.
     bool hitTest(const Vec2& worldPoint) const;
 
-    // Optional caption drawn over the image.
-    void setTitleText(const std::string& text, const std::string& fontFile = "font/font.ttf",
-                      float fontSize = 24.f);
-
     void onEnter() override;
     void onExit() override;
 

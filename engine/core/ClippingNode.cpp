@@ -17,13 +17,10 @@ detail::TexturedBox spriteBox(const Sprite& s) {
     Vec2 origin = s.getOffsetPosition();
     if (s.isFlippedX())
         origin.x = content.width - (origin.x + rect.size.width);
-    if (s.isFlippedY())
-        origin.y = content.height - (origin.y + rect.size.height);
     box.local = Rect(origin.x, origin.y, rect.size.width, rect.size.height);
     box.region = rect;
     box.rotated = s.isTextureRectRotated();
     box.flipX = s.isFlippedX();
-    box.flipY = s.isFlippedY();
     return box;
 }
 

@@ -15,11 +15,9 @@ public:
     void setStencil(Node* stencil);
     Node* getStencil() const { return stencil_; }
     void setInverted(bool inverted) { inverted_ = inverted; }
-    bool isInverted() const { return inverted_; }
     // Stencil pixels with alpha greater than the threshold (0..1) count as the stencil's shape.
     // 1 means the whole stencil quad counts.
     void setAlphaThreshold(float threshold) { alphaThreshold_ = threshold; }
-    float getAlphaThreshold() const { return alphaThreshold_; }
 
     // Whether a world point is shown by this clipping node (CPU evaluation of the same rule the
     // renderer applies; used by the headless renderer and tests).

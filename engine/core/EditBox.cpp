@@ -4,6 +4,8 @@
 #include "engine/core/Touch.h"
 #include "engine/core/detail/Utf8Decode.h"
 
+#include <algorithm>
+
 namespace engine {
 
 namespace {
@@ -11,6 +13,8 @@ namespace {
 EditBox* gFocused = nullptr;
 
 constexpr float kTextPadding = 10.f;
+constexpr float kCaretWidth = 2.f;
+const char* const kCaretBlinkKey = "editbox.caret";
 const Color4B kPlaceholderColor(150, 150, 150, 255);
 const char* const kFontFile = "font/font.ttf";
 
@@ -129,6 +133,9 @@ EditBox* EditBox::create(const Size& size, const std::string& background) {
     box->label_->setPosition(kTextPadding, size.height * 0.5f);
     box->label_->setAlignment(TextHAlignment::LEFT);
     box->addChild(box->label_, 1);
+    box->caret_ = LayerColor::create(Color4B(box->fontColor_), kCaretWidth, box->fontSize_);
+    box->caret_->setVisible(false);
+    box->addChild(box->caret_, 2);
     box->refreshLabel();
     box->autorelease();
     return box;
@@ -144,6 +151,42 @@ void EditBox::refreshLabel() {
         label_->setString(text_);
         label_->setTextColor(Color4B(fontColor_));
     }
+    if (editing_)
+        placeCaret();
+}
+
+void EditBox::placeCaret() {
+    if (!caret_ || !label_)
+        return;
+    // Over the placeholder the caret waits where the first character will go.
+    const float textWidth = text_.empty() ? 0.f : label_->getContentSize().width;
+    const float x = std::min(kTextPadding + textWidth, getContentSize().width - kCaretWidth);
+    caret_->setContentSize(Size(kCaretWidth, fontSize_));
+    caret_->setColor(fontColor_);
+    caret_->setPosition(x, 0.5f * (getContentSize().height - fontSize_));
+    caret_->setVisible(true);
+    // A change shows the caret at once; the blink starts over from there.
+    if (isRunning())
+        startCaret();
+}
+
+void EditBox::startCaret() {
+    schedule([this](float) { caret_->setVisible(!caret_->isVisible()); }, CARET_BLINK_SECONDS,
+             kCaretBlinkKey);
+}
+
+void EditBox::stopCaret() {
+    unschedule(kCaretBlinkKey);
+    if (caret_)
+        caret_->setVisible(false);
+}
+
+bool EditBox::isCaretShown() const {
+    return caret_ && caret_->isVisible();
+}
+
+float EditBox::getCaretX() const {
+    return caret_ ? caret_->getPositionX() : 0.f;
 }
 
 void EditBox::setText(const std::string& text) {
@@ -162,6 +205,8 @@ void EditBox::setFontSize(float size) {
     fontSize_ = size;
     if (label_)
         label_->setFontSize(size);
+    if (editing_)
+        placeCaret();
 }
 
 void EditBox::setPlaceHolder(const std::string& text) {
@@ -181,6 +226,7 @@ void EditBox::beginEditing() {
     RefPtr<EditBox> self(this);
     editing_ = true;
     gFocused = this;
+    placeCaret();
     if (delegate_)
         delegate_->editBoxEditingDidBegin(this);
 }
@@ -228,6 +274,7 @@ void EditBox::endEditing() {
     editing_ = false;
     if (gFocused == this)
         gFocused = nullptr;
+    stopCaret();
     if (delegate_)
         delegate_->editBoxEditingDidEnd(this);
 }

@@ -1,7 +1,9 @@
 // A single-line text entry box.
 //
 // Tapping it starts editing (the platform shows its keyboard or text input); typed text arrives
-// through insertText / deleteBackward; the return key ends editing. Typing never takes the text
+// through insertText / deleteBackward; the return key ends editing. While editing a caret blinks
+// at the insertion point (the end of the text: typing appends, deleting takes the last
+// character), so the player sees which box has focus. Typing never takes the text
 // past the maximum length in characters (UTF-8 code points; a sequence is never split), and
 // invalid UTF-8 from the platform is dropped.
 #pragma once
@@ -69,6 +71,11 @@ public:
     bool isEditing() const { return editing_; }
     // The box being edited right now, if any (the platform routes keyboard text to it).
     static EditBox* focused();
+    // The caret: shown while editing, blinking (on and off every half second, back on with
+    // each change); its x is the insertion point in the box's own coordinates.
+    bool isCaretShown() const;
+    float getCaretX() const;
+    static constexpr float CARET_BLINK_SECONDS = 0.5f;
 
     void onEnter() override;
     void onExit() override;
@@ -79,6 +86,10 @@ protected:
 
 private:
     void refreshLabel();
+    // Puts the caret after the text (or at the start over the placeholder) and shows it.
+    void placeCaret();
+    void startCaret();
+    void stopCaret();
     std::string text_;
     std::string placeholder_;
     int maxLength_ = -1;
@@ -86,10 +97,11 @@ private:
     KeyboardReturnType returnType_ = KeyboardReturnType::DEFAULT;
     EditBoxDelegate* delegate_ = nullptr;
     bool editing_ = false;
-    Color3B fontColor_ = Color3B::BLACK;
+    Color3B fontColor_ = Color3B::kBlack;
     float fontSize_ = 24.f;
     NineSliceSprite* background_ = nullptr;
     Label* label_ = nullptr;
+    Node* caret_ = nullptr;
     TouchListenerOneByOne* listener_ = nullptr;
 };
 

@@ -29,7 +29,6 @@ public:
     const Color4B& getTextColor() const { return textColor_; }
     // Outline around the glyphs, `width` in points; width <= 0 disables.
     void enableOutline(const Color4B& color, int width);
-    void disableOutline() { enableOutline(outlineColor_, 0); }
     // Shadow below the text, offset in points (x right, y up).
     void enableShadow(const Color4B& color = Color4B(0, 0, 0, 128),
                       const Size& offset = Size(2, -2), int blurRadius = 0);
@@ -37,7 +36,6 @@ public:
     TextHAlignment getAlignment() const { return alignment_; }
     float getFontSize() const { return fontSize_; }
     void setFontSize(float size);
-    const std::string& getFontFile() const { return fontFile_; }
 
     // How many times the text texture was made (tests check it stays put without changes).
     unsigned renderCount() const { return renderCount_; }
@@ -53,8 +51,8 @@ private:
     std::string text_;
     std::string fontFile_;
     float fontSize_ = 12.f;
-    Color4B textColor_ = Color4B::WHITE;
-    Color4B outlineColor_ = Color4B::BLACK;
+    Color4B textColor_ = Color4B::kWhite;
+    Color4B outlineColor_ = Color4B::kBlack;
     int outlineWidth_ = 0;
     bool shadow_ = false;
     Color4B shadowColor_;

@@ -118,10 +118,6 @@ void Node::setScaleX(float sx) {
     setScale(sx, scaleY_);
 }
 
-void Node::setScaleY(float sy) {
-    setScale(scaleX_, sy);
-}
-
 void Node::setRotation(float degreesClockwise) {
     rotation_ = degreesClockwise;
     markTransformDirty();
@@ -353,15 +349,6 @@ void Node::stopAllActions() {
     App::instance().getActionManager().removeAllActionsFromTarget(this);
 }
 
-void Node::stopAction(Action* action) {
-    if (action)
-        App::instance().getActionManager().removeAction(action);
-}
-
-void Node::stopActionByTag(int tag) {
-    App::instance().getActionManager().removeActionByTag(tag, this);
-}
-
 Action* Node::getActionByTag(int tag) const {
     return App::instance().getActionManager().getActionByTag(tag, this);
 }
@@ -439,13 +426,6 @@ void Node::cleanup() {
     unscheduleAllCallbacks();
     for (const RefPtr<Node>& child : snapshotOf(children_))
         child->cleanup();
-}
-
-Scene* Node::getScene() const {
-    const Node* root = this;
-    while (root->parent_)
-        root = root->parent_;
-    return dynamic_cast<Scene*>(const_cast<Node*>(root));
 }
 
 // --- drawing ---

@@ -52,7 +52,6 @@ public:
     void setScale(float s);
     void setScale(float sx, float sy);
     void setScaleX(float sx);
-    void setScaleY(float sy);
     // The x scale; asserts nothing when x and y differ (the x scale is returned).
     float getScale() const { return scaleX_; }
     float getScaleX() const { return scaleX_; }
@@ -87,7 +86,7 @@ public:
     int getTag() const { return tag_; }
     void setName(const std::string& name) { name_ = name; }
     const std::string& getName() const { return name_; }
-    static constexpr int INVALID_TAG = -1;
+    static constexpr int kInvalidTag = -1;
 
     // --- children ---
     // Children draw in ascending local z-order; equal z keeps insertion order (stable).
@@ -133,8 +132,6 @@ public:
     // scene; an action run on a node outside it starts when the node enters) ---
     Action* runAction(Action* action);
     void stopAllActions();
-    void stopAction(Action* action);
-    void stopActionByTag(int tag);
     Action* getActionByTag(int tag) const;
     size_t getNumberOfRunningActions() const;
 
@@ -160,7 +157,6 @@ public:
     bool isRunning() const { return running_; }
     // Stops actions and scheduled work of this node and its descendants.
     virtual void cleanup();
-    Scene* getScene() const;
 
     // --- drawing (the engine calls visit on the running scene each frame) ---
     virtual void visit(RenderContext& ctx, const Affine& parentToWorld, uint8_t parentOpacity);
@@ -168,8 +164,6 @@ public:
     virtual void draw(RenderContext& ctx, const Affine& nodeToWorld, uint8_t displayedOpacity);
 
     // Opaque per-node data for game code that wants it.
-    void setUserData(void* data) { userData_ = data; }
-    void* getUserData() const { return userData_; }
 
 protected:
     Node();
@@ -197,7 +191,7 @@ private:
     bool cascadeOpacity_ = false;
     bool opacityModifyRGB_ = false;
     Color3B color_;
-    int tag_ = INVALID_TAG;
+    int tag_ = kInvalidTag;
     std::string name_;
     int localZOrder_ = 0;
     unsigned long orderOfArrival_ = 0;
@@ -212,7 +206,6 @@ private:
     // Rotation and scale applied to the anchor in points: the transform's translation is the
     // position minus this.
     mutable Vec2 anchorShift_;
-    void* userData_ = nullptr;
 };
 
 // A scene is the root of a running graph. Its content size is the visible size.

@@ -98,11 +98,6 @@ public:
         object->retain();
         items_.push_back(object);
     }
-    void insertObject(T* object, size_t index) {
-        object->retain();
-        items_.insert(items_.begin() + static_cast<std::ptrdiff_t>(std::min(index, items_.size())),
-                      object);
-    }
     // Removes the first occurrence and releases it; false when absent.
     bool removeObject(T* object) {
         auto it = std::find(items_.begin(), items_.end(), object);
@@ -126,10 +121,6 @@ public:
     bool containsObject(const T* object) const {
         return std::find(items_.begin(), items_.end(), object) != items_.end();
     }
-    long indexOfObject(const T* object) const {
-        auto it = std::find(items_.begin(), items_.end(), object);
-        return it == items_.end() ? -1 : static_cast<long>(it - items_.begin());
-    }
     size_t count() const { return items_.size(); }
     bool empty() const { return items_.empty(); }
     T* objectAtIndex(size_t index) const { return items_.at(index); }
@@ -137,8 +128,6 @@ public:
 
     // Strong copies of the current elements: safe to walk while the array changes.
     std::vector<RefPtr<T>> snapshot() const { return {items_.begin(), items_.end()}; }
-    // Plain view for read-only walks that do not change the array.
-    const std::vector<T*>& items() const { return items_; }
     typename std::vector<T*>::const_iterator begin() const { return items_.begin(); }
     typename std::vector<T*>::const_iterator end() const { return items_.end(); }
 

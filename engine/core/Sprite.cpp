@@ -157,7 +157,6 @@ const detail::CornerCoords& Sprite::cornerCoordsNow() {
     box.region = rect_;
     box.rotated = rectRotated_;
     box.flipX = flippedX_;
-    box.flipY = flippedY_;
     coords_ = detail::cornerCoords(box, float(texture_->getPixelsWide()),
                                    float(texture_->getPixelsHigh()));
     coordsTexture_ = texture_.get();
@@ -174,8 +173,6 @@ void Sprite::draw(RenderContext& ctx, const Affine& nodeToWorld, uint8_t display
     // A flipped trimmed frame mirrors its place in the content box as well.
     if (flippedX_)
         origin.x = content.width - (origin.x + rect_.size.width);
-    if (flippedY_)
-        origin.y = content.height - (origin.y + rect_.size.height);
     const Rect local(origin.x, origin.y, rect_.size.width, rect_.size.height);
     const bool premultiplied = isOpacityModifyRGB();
     Quad q = detail::makeQuad(local, cornerCoordsNow(), nodeToWorld,
@@ -268,11 +265,6 @@ void Animation::addSpriteFrame(SpriteFrame* frame) {
 
 void Animation::addSpriteFrameWithName(const std::string& name) {
     addSpriteFrame(SpriteFrameCache::instance().getSpriteFrameByName(name));
-}
-
-void Animation::addSpriteFrameWithFile(const std::string& file) {
-    Texture* t = TextureCache::instance().addImage(file);
-    addSpriteFrame(SpriteFrame::create(t, fullRect(t)));
 }
 
 } // namespace engine

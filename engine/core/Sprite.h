@@ -90,11 +90,6 @@ public:
         coordsValid_ = false;
     }
     bool isFlippedX() const { return flippedX_; }
-    void setFlippedY(bool flipped) {
-        flippedY_ = flipped;
-        coordsValid_ = false;
-    }
-    bool isFlippedY() const { return flippedY_; }
 
     // Offset of the drawn quad inside the content box (trimmed sheet frames).
     const Vec2& getOffsetPosition() const { return offsetPosition_; }
@@ -108,7 +103,6 @@ protected:
     Rect rect_;
     bool rectRotated_ = false;
     bool flippedX_ = false;
-    bool flippedY_ = false;
     Vec2 offsetPosition_;
 
 private:
@@ -147,7 +141,6 @@ public:
     void addSpriteFrame(SpriteFrame* frame);
     // Adds the cache's frame of that name; a missing name is skipped (and logged by the cache).
     void addSpriteFrameWithName(const std::string& name);
-    void addSpriteFrameWithFile(const std::string& file);
     void setDelayPerUnit(float delay) { delay_ = delay; }
     float getDelayPerUnit() const { return delay_; }
     // When true the sprite shows its original frame again when the animation ends.

@@ -10,15 +10,15 @@ namespace engine {
 
 namespace {
 
-constexpr int PLACEHOLDER_SIZE = 32;
-constexpr int PLACEHOLDER_CHECK = 8;
+constexpr int kPlaceholderSize = 32;
+constexpr int kPlaceholderCheck = 8;
 
 std::vector<uint8_t> checkerPixels() {
-    std::vector<uint8_t> px(size_t(PLACEHOLDER_SIZE) * PLACEHOLDER_SIZE * 4);
-    for (int y = 0; y < PLACEHOLDER_SIZE; ++y) {
-        for (int x = 0; x < PLACEHOLDER_SIZE; ++x) {
-            bool magenta = ((x / PLACEHOLDER_CHECK) + (y / PLACEHOLDER_CHECK)) % 2 == 0;
-            uint8_t* p = &px[(size_t(y) * PLACEHOLDER_SIZE + size_t(x)) * 4];
+    std::vector<uint8_t> px(size_t(kPlaceholderSize) * kPlaceholderSize * 4);
+    for (int y = 0; y < kPlaceholderSize; ++y) {
+        for (int x = 0; x < kPlaceholderSize; ++x) {
+            bool magenta = ((x / kPlaceholderCheck) + (y / kPlaceholderCheck)) % 2 == 0;
+            uint8_t* p = &px[(size_t(y) * kPlaceholderSize + size_t(x)) * 4];
             p[0] = magenta ? 255 : 0;
             p[1] = 0;
             p[2] = magenta ? 255 : 0;
@@ -118,7 +118,7 @@ Texture* TextureCache::getTextureForKey(const std::string& file) const {
 
 Texture* TextureCache::placeholder() {
     if (!placeholder_) {
-        Texture* t = Texture::createWithPixels(PLACEHOLDER_SIZE, PLACEHOLDER_SIZE, checkerPixels(),
+        Texture* t = Texture::createWithPixels(kPlaceholderSize, kPlaceholderSize, checkerPixels(),
                                                "<placeholder>");
         t->placeholder_ = true;
         placeholder_ = RefPtr<Texture>(t);

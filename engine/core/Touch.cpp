@@ -169,67 +169,86 @@ void TouchDispatcher::cancelAllTouches() {
 void TouchDispatcher::dispatch(TouchPhase phase, const std::vector<std::pair<int, Vec2>>& touches) {
     // Strong snapshots taken once: listeners added by a call-back join with the next touch, and
     // listeners removed by a call-back stay alive (flagged) until the dispatch is over.
-    std::vector<RefPtr<TouchListener>> oneByOne, allAtOnce;
-    for (TouchListener* l : orderedListeners(TouchListener::Kind::ONE_BY_ONE))
-        oneByOne.emplace_back(l);
-    for (TouchListener* l : orderedListeners(TouchListener::Kind::ALL_AT_ONCE))
-        allAtOnce.emplace_back(l);
+    const Snapshot listeners{snapshot(TouchListener::Kind::ONE_BY_ONE),
+                             snapshot(TouchListener::Kind::ALL_AT_ONCE)};
+    const std::vector<RefPtr<Touch>> forAll =
+        phase == TouchPhase::BEGAN ? beginTouches(touches, listeners.oneByOne)
+                                   : followTouches(phase, touches, listeners.oneByOne);
+    if (!forAll.empty())
+        deliverToAllAtOnce(phase, forAll, listeners.allAtOnce);
+}
 
-    auto findActive = [this](int id) {
-        return std::find_if(active_.begin(), active_.end(),
-                            [id](const Active& a) { return a.touch->getId() == id; });
-    };
+std::vector<RefPtr<TouchListener>> TouchDispatcher::snapshot(TouchListener::Kind kind) {
+    std::vector<RefPtr<TouchListener>> result;
+    for (TouchListener* l : orderedListeners(kind))
+        result.emplace_back(l);
+    return result;
+}
 
+std::vector<TouchDispatcher::Active>::iterator TouchDispatcher::findActive(int id) {
+    return std::find_if(active_.begin(), active_.end(),
+                        [id](const Active& a) { return a.touch->getId() == id; });
+}
+
+std::vector<RefPtr<Touch>>
+TouchDispatcher::beginTouches(const std::vector<std::pair<int, Vec2>>& touches,
+                              const std::vector<RefPtr<TouchListener>>& oneByOne) {
     std::vector<RefPtr<Touch>> forAll; // touches the multi-touch listeners see
-    if (phase == TouchPhase::BEGAN) {
-        for (const auto& [id, location] : touches) {
-            // A finger id still down means the platform lost its end: close it first.
-            if (findActive(id) != active_.end())
-                dispatch(TouchPhase::CANCELLED, {{id, location}});
-            RefPtr<Touch> touch(new Touch(id, location));
-            touch->release(); // RefPtr holds the only reference
-            RefPtr<TouchListener> claimer;
-            bool swallowed = false;
-            for (const auto& l : oneByOne) {
-                auto* listener = static_cast<TouchListenerOneByOne*>(l.get());
-                if (listener->removed_ || !listener->enabled_ || !listener->onTouchBegan)
-                    continue;
-                if (listener->onTouchBegan(touch.get())) {
-                    claimer = l;
-                    swallowed = listener->isSwallowTouches();
-                    break;
-                }
+    for (const auto& [id, location] : touches) {
+        // A finger id still down means the platform lost its end: close it first.
+        if (findActive(id) != active_.end())
+            dispatch(TouchPhase::CANCELLED, {{id, location}});
+        RefPtr<Touch> touch(new Touch(id, location));
+        touch->release(); // RefPtr holds the only reference
+        RefPtr<TouchListener> claimer;
+        bool swallowed = false;
+        for (const auto& l : oneByOne) {
+            auto* listener = static_cast<TouchListenerOneByOne*>(l.get());
+            if (listener->removed_ || !listener->enabled_ || !listener->onTouchBegan)
+                continue;
+            if (listener->onTouchBegan(touch.get())) {
+                claimer = l;
+                swallowed = listener->isSwallowTouches();
+                break;
             }
-            active_.push_back(Active{touch, claimer});
-            if (!swallowed)
-                forAll.push_back(touch);
         }
-    } else {
-        for (const auto& [id, location] : touches) {
-            auto it = findActive(id);
-            if (it == active_.end())
-                continue; // never began here (or already cancelled): ignored
-            Active entry = *it;
-            if (phase == TouchPhase::ENDED || phase == TouchPhase::CANCELLED)
-                active_.erase(it);
-            entry.touch->moveTo(location);
-            auto* claimer = static_cast<TouchListenerOneByOne*>(entry.claimedBy.get());
-            if (claimer && !claimer->removed_ && isLive(claimer, oneByOne)) {
-                RefPtr<Touch> keep = entry.touch;
-                if (phase == TouchPhase::MOVED && claimer->onTouchMoved)
-                    claimer->onTouchMoved(keep.get());
-                else if (phase == TouchPhase::ENDED && claimer->onTouchEnded)
-                    claimer->onTouchEnded(keep.get());
-                else if (phase == TouchPhase::CANCELLED && claimer->onTouchCancelled)
-                    claimer->onTouchCancelled(keep.get());
-            }
-            if (!claimer || !claimer->isSwallowTouches())
-                forAll.push_back(entry.touch);
-        }
+        active_.push_back(Active{touch, claimer});
+        if (!swallowed)
+            forAll.push_back(touch);
     }
-    if (forAll.empty())
-        return;
+    return forAll;
+}
 
+std::vector<RefPtr<Touch>>
+TouchDispatcher::followTouches(TouchPhase phase, const std::vector<std::pair<int, Vec2>>& touches,
+                               const std::vector<RefPtr<TouchListener>>& oneByOne) {
+    std::vector<RefPtr<Touch>> forAll;
+    for (const auto& [id, location] : touches) {
+        auto it = findActive(id);
+        if (it == active_.end())
+            continue; // never began here (or already cancelled): ignored
+        Active entry = *it;
+        if (phase == TouchPhase::ENDED || phase == TouchPhase::CANCELLED)
+            active_.erase(it);
+        entry.touch->moveTo(location);
+        auto* claimer = static_cast<TouchListenerOneByOne*>(entry.claimedBy.get());
+        if (claimer && !claimer->removed_ && isLive(claimer, oneByOne)) {
+            RefPtr<Touch> keep = entry.touch;
+            if (phase == TouchPhase::MOVED && claimer->onTouchMoved)
+                claimer->onTouchMoved(keep.get());
+            else if (phase == TouchPhase::ENDED && claimer->onTouchEnded)
+                claimer->onTouchEnded(keep.get());
+            else if (phase == TouchPhase::CANCELLED && claimer->onTouchCancelled)
+                claimer->onTouchCancelled(keep.get());
+        }
+        if (!claimer || !claimer->isSwallowTouches())
+            forAll.push_back(entry.touch);
+    }
+    return forAll;
+}
+
+void TouchDispatcher::deliverToAllAtOnce(TouchPhase phase, const std::vector<RefPtr<Touch>>& forAll,
+                                         const std::vector<RefPtr<TouchListener>>& allAtOnce) {
     std::vector<Touch*> plain;
     for (const auto& t : forAll)
         plain.push_back(t.get());
@@ -237,24 +256,12 @@ void TouchDispatcher::dispatch(TouchPhase phase, const std::vector<std::pair<int
         auto* listener = static_cast<TouchListenerAllAtOnce*>(l.get());
         if (listener->removed_ || !listener->enabled_)
             continue;
-        switch (phase) {
-        case TouchPhase::BEGAN:
-            if (listener->onTouchesBegan)
-                listener->onTouchesBegan(plain);
-            break;
-        case TouchPhase::MOVED:
-            if (listener->onTouchesMoved)
-                listener->onTouchesMoved(plain);
-            break;
-        case TouchPhase::ENDED:
-            if (listener->onTouchesEnded)
-                listener->onTouchesEnded(plain);
-            break;
-        case TouchPhase::CANCELLED:
-            if (listener->onTouchesCancelled)
-                listener->onTouchesCancelled(plain);
-            break;
-        }
+        const auto& handler = phase == TouchPhase::BEGAN   ? listener->onTouchesBegan
+                              : phase == TouchPhase::MOVED ? listener->onTouchesMoved
+                              : phase == TouchPhase::ENDED ? listener->onTouchesEnded
+                                                           : listener->onTouchesCancelled;
+        if (handler)
+            handler(plain);
     }
 }
 

@@ -21,22 +21,15 @@ class Node;
 
 class Touch : public Ref {
 public:
-    Touch(int id, const Vec2& location)
-        : id_(id), location_(location), previous_(location), start_(location) {}
+    Touch(int id, const Vec2& location) : id_(id), location_(location) {}
     int getId() const { return id_; }
     // In design points, origin bottom-left.
     Vec2 getLocation() const { return location_; }
-    Vec2 getPreviousLocation() const { return previous_; }
-    Vec2 getStartLocation() const { return start_; }
-    Vec2 getDelta() const { return location_ - previous_; }
-    void moveTo(const Vec2& location) {
-        previous_ = location_;
-        location_ = location;
-    }
+    void moveTo(const Vec2& location) { location_ = location; }
 
 private:
     int id_;
-    Vec2 location_, previous_, start_;
+    Vec2 location_;
 };
 
 enum class TouchPhase { BEGAN, MOVED, ENDED, CANCELLED };
@@ -116,8 +109,23 @@ private:
         RefPtr<Touch> touch;
         RefPtr<TouchListener> claimedBy; // one-by-one listener, may be null
     };
+    struct Snapshot {
+        std::vector<RefPtr<TouchListener>> oneByOne, allAtOnce;
+    };
     std::vector<TouchListener*> orderedListeners(TouchListener::Kind kind);
+    std::vector<RefPtr<TouchListener>> snapshot(TouchListener::Kind kind);
+    std::vector<Active>::iterator findActive(int id);
+    // One platform event: new touches are offered to the one-by-one listeners to claim, later
+    // phases go to the claiming listener, and what no one swallowed goes to the multi-touch
+    // listeners.
     void dispatch(TouchPhase phase, const std::vector<std::pair<int, Vec2>>& touches);
+    std::vector<RefPtr<Touch>> beginTouches(const std::vector<std::pair<int, Vec2>>& touches,
+                                            const std::vector<RefPtr<TouchListener>>& oneByOne);
+    std::vector<RefPtr<Touch>> followTouches(TouchPhase phase,
+                                             const std::vector<std::pair<int, Vec2>>& touches,
+                                             const std::vector<RefPtr<TouchListener>>& oneByOne);
+    void deliverToAllAtOnce(TouchPhase phase, const std::vector<RefPtr<Touch>>& forAll,
+                            const std::vector<RefPtr<TouchListener>>& allAtOnce);
     std::vector<RefPtr<TouchListener>> listeners_;
     std::vector<Active> active_;
     bool enabled_ = true;

@@ -44,9 +44,6 @@ struct Rect {
     constexpr bool containsPoint(const Vec2& p) const {
         return p.x >= minX() && p.x <= maxX() && p.y >= minY() && p.y <= maxY();
     }
-    constexpr bool intersectsRect(const Rect& r) const {
-        return !(maxX() < r.minX() || r.maxX() < minX() || maxY() < r.minY() || r.maxY() < minY());
-    }
     constexpr bool operator==(const Rect& o) const { return origin == o.origin && size == o.size; }
 };
 
@@ -55,16 +52,16 @@ struct Color3B {
     constexpr Color3B() = default;
     constexpr Color3B(uint8_t r_, uint8_t g_, uint8_t b_) : r(r_), g(g_), b(b_) {}
     constexpr bool operator==(const Color3B& o) const { return r == o.r && g == o.g && b == o.b; }
-    static const Color3B WHITE, BLACK, RED, GREEN, BLUE, YELLOW, ORANGE, GRAY;
+    static const Color3B kWhite, kBlack, kRed, kGreen, kBlue, kYellow, kOrange, kGray;
 };
-inline constexpr Color3B Color3B::WHITE{255, 255, 255};
-inline constexpr Color3B Color3B::BLACK{0, 0, 0};
-inline constexpr Color3B Color3B::RED{255, 0, 0};
-inline constexpr Color3B Color3B::GREEN{0, 255, 0};
-inline constexpr Color3B Color3B::BLUE{0, 0, 255};
-inline constexpr Color3B Color3B::YELLOW{255, 255, 0};
-inline constexpr Color3B Color3B::ORANGE{255, 127, 0};
-inline constexpr Color3B Color3B::GRAY{166, 166, 166};
+inline constexpr Color3B Color3B::kWhite{255, 255, 255};
+inline constexpr Color3B Color3B::kBlack{0, 0, 0};
+inline constexpr Color3B Color3B::kRed{255, 0, 0};
+inline constexpr Color3B Color3B::kGreen{0, 255, 0};
+inline constexpr Color3B Color3B::kBlue{0, 0, 255};
+inline constexpr Color3B Color3B::kYellow{255, 255, 0};
+inline constexpr Color3B Color3B::kOrange{255, 127, 0};
+inline constexpr Color3B Color3B::kGray{166, 166, 166};
 
 struct Color4B {
     uint8_t r = 255, g = 255, b = 255, a = 255;
@@ -75,10 +72,10 @@ struct Color4B {
     constexpr bool operator==(const Color4B& o) const {
         return r == o.r && g == o.g && b == o.b && a == o.a;
     }
-    static const Color4B WHITE, BLACK;
+    static const Color4B kWhite, kBlack;
 };
-inline constexpr Color4B Color4B::WHITE{255, 255, 255, 255};
-inline constexpr Color4B Color4B::BLACK{0, 0, 0, 255};
+inline constexpr Color4B Color4B::kWhite{255, 255, 255, 255};
+inline constexpr Color4B Color4B::kBlack{0, 0, 0, 255};
 
 // A 2D affine transform: x' = a*x + c*y + tx, y' = b*x + d*y + ty.
 struct Affine {

@@ -24,7 +24,6 @@ public:
     Value(const char* s) : v_(std::string(s ? s : "")) {}
 
     Type getType() const { return static_cast<Type>(v_.index()); }
-    bool isNull() const { return getType() == Type::NONE; }
 
     // Text form: "" for nothing, "true"/"false", decimal integers, the shortest text that reads
     // back as the same double, or the text itself.
@@ -42,22 +41,6 @@ public:
             return std::get<std::string>(v_);
         }
         return {};
-    }
-    // Numbers convert; a text converts by its leading digits (0 when none).
-    int asInt() const {
-        switch (getType()) {
-        case Type::BOOLEAN:
-            return std::get<bool>(v_) ? 1 : 0;
-        case Type::INTEGER:
-            return std::get<int>(v_);
-        case Type::DOUBLE:
-            return static_cast<int>(std::get<double>(v_));
-        case Type::STRING:
-            return std::atoi(std::get<std::string>(v_).c_str());
-        case Type::NONE:
-            break;
-        }
-        return 0;
     }
     bool operator==(const Value& o) const { return v_ == o.v_; }
 

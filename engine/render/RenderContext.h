@@ -54,7 +54,7 @@ public:
     // A textured quad; texture null draws a solid quad in the vertex colour.
     virtual void drawQuad(const Texture* texture, const Quad& quad, BlendMode blend) = 0;
 
-    // Clipping by stencil. Between beginStencilShape and endStencilShape the quads drawn mark the
+    // Clipping by stencil. Between pushClip and endStencilShape the quads drawn mark the
     // stencil (pixels whose alpha > alphaThreshold, or the whole quad at threshold >= 1); then the
     // content draws only inside (or, inverted, outside) the marked region until popClip. Nests.
     virtual void pushClip(bool inverted, float alphaThreshold) = 0;

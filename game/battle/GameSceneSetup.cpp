@@ -153,7 +153,7 @@ void GameScene::buildHeadUpDisplay() {
     addChild(coinIcon, 99);
 
     coinLabel = Label::createWithTTF(format("%d", matchCoins), "font/font.ttf", 38);
-    coinLabel->setTextColor(Color4B::WHITE);
+    coinLabel->setTextColor(Color4B::kWhite);
     coinLabel->enableOutline(Color4B(0, 0, 0, 0), 2);
     coinLabel->setPosition(coinIcon->getPositionX() + 50, 0.9f * H);
     addChild(coinLabel, 99);
@@ -187,8 +187,8 @@ void GameScene::buildHeroScoreRow() {
 void GameScene::buildLevelDisplay() {
     const float W = visibleSize.width, H = visibleSize.height;
     label_level = Label::createWithTTF(format("%d", tankHero->level), "font/font.ttf", 26);
-    label_level->setTextColor(Color4B::WHITE);
-    label_level->enableShadow(Color4B::BLACK, Size(2, -2), 0);
+    label_level->setTextColor(Color4B::kWhite);
+    label_level->enableShadow(Color4B::kBlack, Size(2, -2), 0);
     label_level->enableOutline(kOutlineBrown, 2);
     const Size icon = level_icon->getContentSize();
     label_level->setPosition(0.5f * icon.width, 0.38f * icon.height);

@@ -39,7 +39,7 @@ Label* addCounterLabel(Sprite* panel, int value) {
     label->setAlignment(TextHAlignment::LEFT);
     label->setAnchorPoint(Vec2(0.f, 0.5f));
     label->setTextColor(kCoinTextColour);
-    label->enableShadow(Color4B::BLACK, Size(2, -2), 0);
+    label->enableShadow(Color4B::kBlack, Size(2, -2), 0);
     const Size panelSize = panel->getContentSize();
     label->setPosition(0.3f * panelSize.width, 0.5f * panelSize.height);
     panel->addChild(label, kCounterZ);

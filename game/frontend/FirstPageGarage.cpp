@@ -114,8 +114,8 @@ void FirstPage::addPriceAndButtons() {
     priceLabel = Label::createWithTTF(format("%d", 1000), kFontFile, 36.f);
     priceLabel->setAlignment(TextHAlignment::LEFT);
     priceLabel->setAnchorPoint(Vec2(0.f, 0.5f));
-    priceLabel->setTextColor(Color4B::WHITE);
-    priceLabel->enableShadow(Color4B::BLACK, Size(2, -2), 0);
+    priceLabel->setTextColor(Color4B::kWhite);
+    priceLabel->enableShadow(Color4B::kBlack, Size(2, -2), 0);
     priceLabel->setPosition(0.26f * stage.width, y);
     tankStage->addChild(priceLabel, kGarageWidgetZ);
 

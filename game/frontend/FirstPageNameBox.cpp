@@ -15,7 +15,7 @@ constexpr int kNameMaxCharacters = 8;
 void FirstPage::addNameBox() {
     EditBox* box = EditBox::create(kNameBoxSize, "first_ui/text_input.png");
     box->setPosition(firstUiVisibleSize.width / 2, 0.38f * firstUiVisibleSize.height);
-    box->setFontColor(Color3B::BLACK);
+    box->setFontColor(Color3B::kBlack);
     box->setPlaceHolder(DateSave::player_Name);
     box->setMaxLength(kNameMaxCharacters);
     box->setText(DateSave::player_Name);

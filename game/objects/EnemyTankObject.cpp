@@ -98,7 +98,7 @@ void EnemyTankObject::initEnemyTankFirst(float x, float y, const char* body, con
 
     nameLabel = engine::Label::createWithTTF(playerName, kFont, kFontSize);
     nameLabel->setAlignment(engine::TextHAlignment::LEFT);
-    nameLabel->setTextColor(engine::Color4B::BLACK);
+    nameLabel->setTextColor(engine::Color4B::kBlack);
     nameLabel->setPosition(x, y + hull.height * kLabelRise);
     addChild(nameLabel, kLabelZOrder);
 
@@ -107,7 +107,7 @@ void EnemyTankObject::initEnemyTankFirst(float x, float y, const char* body, con
 
     levelLabel = engine::Label::createWithTTF("LV:1", kFont, kFontSize);
     levelLabel->setAnchorPoint(engine::Vec2(0.f, 0.5f));
-    levelLabel->setTextColor(engine::Color4B::BLACK);
+    levelLabel->setTextColor(engine::Color4B::kBlack);
     engine::Sprite* barBackground = lifeBar->progressBackground;
     levelLabel->setPosition(kLevelLabelX, barBackground->getContentSize().height * 0.5f);
     levelLabel->setString(engine::format("LV:%d", level));

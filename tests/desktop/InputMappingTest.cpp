@@ -77,7 +77,7 @@ TEST(InputMappingTest, KeysDragTheDriveFingerToTheRimIncludingDiagonals) {
         ASSERT_EQ(touches.size(), 2u);
         // Lands on the knob first, so the joystick claims the finger, then drags to the rim.
         EXPECT_EQ(touches[0].phase, TouchPhase::BEGAN);
-        EXPECT_EQ(touches[0].id, InputMapper::DRIVE_FINGER);
+        EXPECT_EQ(touches[0].id, InputMapper::kDriveFinger);
         expectNear(Vec2(touches[0].x, touches[0].y), Vec2(192, 192));
         EXPECT_EQ(touches[1].phase, TouchPhase::MOVED);
         expectNear(Vec2(touches[1].x, touches[1].y), c.rim);
@@ -93,7 +93,7 @@ TEST(InputMappingTest, ArrowKeysAimTheFireFingerAndHoldingSendsNothingNew) {
     Rig rig;
     rig.send(key(SDL_SCANCODE_LEFT, true));
     ASSERT_EQ(rig.frame().size(), 2u);
-    EXPECT_EQ(rig.feed.recorded()[1].id, InputMapper::FIRE_FINGER);
+    EXPECT_EQ(rig.feed.recorded()[1].id, InputMapper::kFireFinger);
     expectNear(Vec2(rig.feed.recorded()[1].x, rig.feed.recorded()[1].y), Vec2(688, 192));
     EXPECT_EQ(rig.frame().size(), 2u); // held: no extra touches
 }
@@ -109,7 +109,7 @@ TEST(InputMappingTest, GamepadSticksHaveADeadZoneAndUpIsUp) {
     rig.send(axis(SDL_CONTROLLER_AXIS_RIGHTX, 32767));
     const auto& f = rig.frame();
     ASSERT_EQ(f.size(), 4u); // the drive finger holds still; the fire finger lands and drags
-    EXPECT_EQ(f.back().id, InputMapper::FIRE_FINGER);
+    EXPECT_EQ(f.back().id, InputMapper::kFireFinger);
     expectNear(Vec2(f.back().x, f.back().y), Vec2(848, 192));
 }
 

@@ -95,13 +95,20 @@ int wholeStateNumber() {
     return n;
 }
 
-// Saves whole states first, first + 1, ... until killed.
-[[noreturn]] void saveForever(const std::string& path, int first) {
+// Saves whole states first, first + 1, ... until killed; writes one byte to `firstSaved` once the
+// first of them is saved.
+[[noreturn]] void saveForever(const std::string& path, int first, int firstSaved) {
     engine::setLogSink(nullptr);
     engine::Settings::instance().open(path);
     for (int n = first;; ++n) {
         setWholeState(n);
         DateSave::saveData();
+        if (n == first) {
+            const char saved = 1;
+            if (write(firstSaved, &saved, 1) != 1)
+                _exit(1);
+            close(firstSaved);
+        }
     }
 }
 
@@ -114,10 +121,20 @@ TEST(GameSaveKillTest, KilledSaveAlwaysLoadsToOneCommittedState) {
     int committed = 0;
     for (int round = 0; round < 40; ++round) {
         SCOPED_TRACE(round);
+        int firstSaved[2];
+        ASSERT_EQ(pipe(firstSaved), 0);
         const pid_t child = fork();
         ASSERT_GE(child, 0);
-        if (child == 0)
-            saveForever(path, lastSeen + 1);
+        if (child == 0) {
+            close(firstSaved[0]);
+            saveForever(path, lastSeen + 1, firstSaved[1]);
+        }
+        close(firstSaved[1]);
+        // The kill lands at a random point of a later save: waiting for the first one keeps a
+        // loaded machine (a slow fork, a slow disk) from killing every writer before it saved.
+        char saved = 0;
+        EXPECT_EQ(read(firstSaved[0], &saved, 1), 1) << "the writer died before its first save";
+        close(firstSaved[0]);
         std::this_thread::sleep_for(std::chrono::microseconds(200 + random() % 6000));
         kill(child, SIGKILL);
         int status = 0;

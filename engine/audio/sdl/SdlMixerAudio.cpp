@@ -12,7 +12,7 @@ namespace engine {
 
 namespace {
 
-constexpr int CHANNELS = 32;
+constexpr int kChannels = 32;
 
 bool contains(const std::vector<std::string>& v, const std::string& s) {
     return std::find(v.begin(), v.end(), s) != v.end();
@@ -47,8 +47,8 @@ bool SdlMixerAudio::open() {
     Mix_QuerySpec(&rate, &format, &channels);
     limiter_ = std::make_unique<MixLimiter>(rate, channels);
     Mix_SetPostMix(&SdlMixerAudio::limitMix, this);
-    Mix_AllocateChannels(CHANNELS);
-    channelEffect_.assign(CHANNELS, 0);
+    Mix_AllocateChannels(kChannels);
+    channelEffect_.assign(kChannels, 0);
     return true;
 }
 

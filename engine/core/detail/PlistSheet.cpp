@@ -11,7 +11,7 @@ namespace engine::detail {
 
 namespace {
 
-constexpr float MAX_COORDINATE = 1e6f;
+constexpr float kMaxCoordinate = 1e6f;
 
 // Pulls the numbers out of a brace expression, checking that braces nest as `shape` says:
 // shape "{n,n}" or "{{n,n},{n,n}}" with any whitespace between tokens.
@@ -28,7 +28,7 @@ bool parseBraced(const std::string& text, const char* shape, float* values, int 
             char* end = nullptr;
             float v = std::strtof(p, &end);
             // Sheets are at most a few thousand pixels; the bound keeps later int maths defined.
-            if (end == p || errno == ERANGE || !std::isfinite(v) || std::fabs(v) > MAX_COORDINATE)
+            if (end == p || errno == ERANGE || !std::isfinite(v) || std::fabs(v) > kMaxCoordinate)
                 return false;
             values[taken++] = v;
             p = end;

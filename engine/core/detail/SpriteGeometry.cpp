@@ -12,8 +12,6 @@ namespace {
 Vec2 regionPoint(const TexturedBox& box, float fx, float fy) {
     if (box.flipX)
         fx = 1.f - fx;
-    if (box.flipY)
-        fy = 1.f - fy;
     const float w = box.region.size.width, h = box.region.size.height;
     if (!box.rotated)
         return {fx * w, fy * h};

@@ -14,7 +14,6 @@ struct TexturedBox {
     Rect region;          // texture region, pixels, origin top-left, unrotated width and height
     bool rotated = false; // stored 90 degrees clockwise in the texture (region is h wide, w high)
     bool flipX = false;
-    bool flipY = false;
 };
 
 // Texture coordinates (0..1, v down) of a point given as fractions of the shown image: fx from

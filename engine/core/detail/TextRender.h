@@ -15,9 +15,9 @@ enum class TextAlign { LEFT, CENTER, RIGHT };
 struct TextStyle {
     std::string fontPath; // resolved
     int pointSize = 12;
-    Color4B fill = Color4B::WHITE;
+    Color4B fill = Color4B::kWhite;
     int outlineWidth = 0; // pixels; 0 none
-    Color4B outline = Color4B::BLACK;
+    Color4B outline = Color4B::kBlack;
     bool shadow = false;
     Color4B shadowColor;
     int shadowDx = 0; // pixels, x right

@@ -13,12 +13,12 @@ using testsupport::measureSound;
 
 namespace {
 
-constexpr int RATE = 44100;
+constexpr int kRate = 44100;
 
 // `seconds` of stereo: `voices` sines of amplitude `amplitude` each, summed (as the mixer sums
 // effects), at frequencies far enough apart that their peaks line up now and then.
 std::vector<float> stackedSines(int voices, float amplitude, float seconds) {
-    std::vector<float> mix(size_t(seconds * RATE) * 2, 0.f);
+    std::vector<float> mix(size_t(seconds * kRate) * 2, 0.f);
     for (size_t f = 0; f < mix.size() / 2; ++f) {
         float v = 0.f;
         for (int k = 0; k < voices; ++k)
@@ -38,7 +38,7 @@ TEST(MixLimiterTest, NeverLetsASamplePassTheCeilingAndStaysLoud) {
         SCOPED_TRACE(testing::Message() << c.voices << " voices at " << c.amplitude);
         std::vector<float> mix = stackedSines(c.voices, c.amplitude, 1.f);
         const double summedPeak = measureSound(mix).peak;
-        MixLimiter limiter(RATE, 2);
+        MixLimiter limiter(kRate, 2);
         limiter.process(mix.data(), mix.size() / 2);
         const auto levels = measureSound(mix);
         EXPECT_EQ(levels.clipped, 0u);
@@ -53,7 +53,7 @@ TEST(MixLimiterTest, QuietSoundsOnlyLoseTheHeadroomAndTheGainRecovers) {
     std::vector<float> burst = stackedSines(8, 0.9f, 0.2f);
     std::vector<float> quiet = stackedSines(1, 0.5f, 1.f);
     const std::vector<float> original = quiet;
-    MixLimiter limiter(RATE, 2);
+    MixLimiter limiter(kRate, 2);
     limiter.process(burst.data(), burst.size() / 2);
     EXPECT_LT(limiter.reduction(), 0.5f);
     limiter.process(quiet.data(), quiet.size() / 2);
@@ -67,7 +67,7 @@ TEST(MixLimiterTest, QuietSoundsOnlyLoseTheHeadroomAndTheGainRecovers) {
 TEST(MixLimiterTest, ABrokenSampleIsSilencedAndLeavesTheRestAlone) {
     std::vector<float> mix = {std::numeric_limits<float>::quiet_NaN(),
                               std::numeric_limits<float>::infinity(), 0.4f, -0.4f};
-    MixLimiter limiter(RATE, 2);
+    MixLimiter limiter(kRate, 2);
     limiter.process(mix.data(), 2);
     EXPECT_EQ(mix[0], 0.f);
     EXPECT_EQ(mix[1], 0.f);

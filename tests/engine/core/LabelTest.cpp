@@ -11,7 +11,7 @@ using namespace engine;
 
 namespace {
 
-const char* const FONT = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+const char* const kFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 
 class LabelTest : public ::testing::Test {
 protected:
@@ -29,7 +29,7 @@ protected:
 };
 
 TEST_F(LabelTest, ContentSizeIsTheRenderedSizeAndSameTextDoesNotRerender) {
-    RefPtr<Label> label(Label::createWithTTF("Score 120", FONT, 24));
+    RefPtr<Label> label(Label::createWithTTF("Score 120", kFont, 24));
     ASSERT_TRUE(label);
     const Size first = label->getContentSize();
     EXPECT_GT(first.width, 50.f);
@@ -50,21 +50,21 @@ TEST_F(LabelTest, ContentSizeIsTheRenderedSizeAndSameTextDoesNotRerender) {
 }
 
 TEST_F(LabelTest, OutlineShadowAndLinesGrowTheImage) {
-    RefPtr<Label> plain(Label::createWithTTF("Go", FONT, 20));
+    RefPtr<Label> plain(Label::createWithTTF("Go", kFont, 20));
     const Size base = plain->getContentSize();
 
-    RefPtr<Label> outlined(Label::createWithTTF("Go", FONT, 20));
-    outlined->enableOutline(Color4B::BLACK, 2);
+    RefPtr<Label> outlined(Label::createWithTTF("Go", kFont, 20));
+    outlined->enableOutline(Color4B::kBlack, 2);
     EXPECT_EQ(outlined->getContentSize(), Size(base.width + 4, base.height + 4));
 
-    RefPtr<Label> shadowed(Label::createWithTTF("Go", FONT, 20));
+    RefPtr<Label> shadowed(Label::createWithTTF("Go", kFont, 20));
     shadowed->enableShadow(Color4B(0, 0, 0, 128), Size(3, -2), 0);
     EXPECT_EQ(shadowed->getContentSize(), Size(base.width + 3, base.height + 2));
     const unsigned renders = shadowed->renderCount();
     shadowed->enableShadow(Color4B(0, 0, 0, 128), Size(3, -2), 0);
     EXPECT_EQ(shadowed->renderCount(), renders);
 
-    RefPtr<Label> twoLines(Label::createWithTTF("Go\nGo", FONT, 20));
+    RefPtr<Label> twoLines(Label::createWithTTF("Go\nGo", kFont, 20));
     EXPECT_EQ(twoLines->getContentSize().width, base.width);
     EXPECT_GT(twoLines->getContentSize().height, base.height * 1.5f);
 }
@@ -80,9 +80,9 @@ TEST_F(LabelTest, AlignmentPlacesShortLinesInTheWidestOne) {
                     return true;
         return false;
     };
-    RefPtr<Label> left(Label::createWithTTF("l\nWWWWWW", FONT, 20));
+    RefPtr<Label> left(Label::createWithTTF("l\nWWWWWW", kFont, 20));
     left->setAlignment(TextHAlignment::LEFT);
-    RefPtr<Label> right(Label::createWithTTF("l\nWWWWWW", FONT, 20));
+    RefPtr<Label> right(Label::createWithTTF("l\nWWWWWW", kFont, 20));
     right->setAlignment(TextHAlignment::RIGHT);
     EXPECT_TRUE(inkInLeftColumns(left.get()));
     EXPECT_FALSE(inkInLeftColumns(right.get()));

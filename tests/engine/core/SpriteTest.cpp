@@ -45,9 +45,9 @@ public:
 };
 
 // The sheet image: 64 x 32, transparent, with marker pixels the frames below point at.
-constexpr int SHEET_W = 64, SHEET_H = 32;
+constexpr int kSheetW = 64, kSheetH = 32;
 
-const char* const GOOD_SHEET = R"(<?xml version="1.0" encoding="UTF-8"?>
+const char* const kGoodSheet = R"(<?xml version="1.0" encoding="UTF-8"?>
 <plist version="1.0"><dict>
   <key>frames</key><dict>
     <key>trim.png</key><dict>
@@ -108,16 +108,16 @@ protected:
     // Marks: red at (0,0) (top-left of the trimmed frame); green at (21,0), the top-right pixel
     // of the rotated frame's region, which holds its image's top-left pixel.
     void writeSheetImage() {
-        std::vector<uint8_t> px(size_t(SHEET_W) * SHEET_H * 4, 0);
+        std::vector<uint8_t> px(size_t(kSheetW) * kSheetH * 4, 0);
         auto put = [&](int x, int y, uint8_t r, uint8_t g, uint8_t b) {
-            uint8_t* p = &px[(size_t(y) * SHEET_W + size_t(x)) * 4];
+            uint8_t* p = &px[(size_t(y) * kSheetW + size_t(x)) * 4];
             p[0] = r, p[1] = g, p[2] = b, p[3] = 255;
         };
         put(0, 0, 255, 0, 0);
         put(21, 0, 0, 255, 0);
         std::string error;
         ASSERT_TRUE(
-            detail::writePngFile((dir_ / "sheets/sheet.png").string(), SHEET_W, SHEET_H, px, error))
+            detail::writePngFile((dir_ / "sheets/sheet.png").string(), kSheetW, kSheetH, px, error))
             << error;
     }
     void writeFile(const std::string& name, const std::string& text) {
@@ -181,13 +181,13 @@ TEST_F(SpriteTest, TextureRectSetsContentSizeAndFlipSwapsTheImage) {
     s->visit(ctx_, Affine{}, 255);
     ASSERT_EQ(ctx_.quads.size(), 1u);
     const Quad& q = ctx_.quads[0].quad;
-    EXPECT_FLOAT_EQ(q.tl.u, 8.f / SHEET_W); // the image's right edge now on the left
+    EXPECT_FLOAT_EQ(q.tl.u, 8.f / kSheetW); // the image's right edge now on the left
     EXPECT_FLOAT_EQ(q.tr.u, 0.f);
-    EXPECT_FLOAT_EQ(q.bl.v, 4.f / SHEET_H);
+    EXPECT_FLOAT_EQ(q.bl.v, 4.f / kSheetH);
 }
 
 TEST_F(SpriteTest, SheetFramesKeepTrimOffsetsAndRotation) {
-    writeFile("sheets/sheet.plist", GOOD_SHEET);
+    writeFile("sheets/sheet.plist", kGoodSheet);
     // Texture named relative to the sheet's folder, found beside it.
     ASSERT_TRUE(SpriteFrameCache::instance().addSpriteFramesWithFile("sheets/sheet.plist"));
     EXPECT_EQ(SpriteFrameCache::instance().frameCount(), 3u); // the bad entry is skipped
@@ -216,10 +216,10 @@ TEST_F(SpriteTest, SheetFramesKeepTrimOffsetsAndRotation) {
     ASSERT_EQ(ctx_.quads.size(), 1u);
     const Quad& rq = ctx_.quads[0].quad;
     EXPECT_EQ(sample(tex, rq.tl.u, rq.tl.v, -1, 1), Color3B(0, 255, 0));
-    EXPECT_FLOAT_EQ(rq.tl.u, 22.f / SHEET_W);
+    EXPECT_FLOAT_EQ(rq.tl.u, 22.f / kSheetW);
     EXPECT_FLOAT_EQ(rq.tl.v, 0.f);
-    EXPECT_FLOAT_EQ(rq.br.u, 16.f / SHEET_W);
-    EXPECT_FLOAT_EQ(rq.br.v, 12.f / SHEET_H);
+    EXPECT_FLOAT_EQ(rq.br.u, 16.f / kSheetW);
+    EXPECT_FLOAT_EQ(rq.br.v, 12.f / kSheetH);
     // Screen-wise the quad is still 12 wide and 6 high.
     EXPECT_NEAR(rq.tr.pos.x - rq.bl.pos.x, 12.f, 1e-3f);
     EXPECT_NEAR(rq.tr.pos.y - rq.bl.pos.y, 6.f, 1e-3f);
@@ -231,7 +231,7 @@ TEST_F(SpriteTest, SheetFramesKeepTrimOffsetsAndRotation) {
 }
 
 TEST_F(SpriteTest, MalformedOrTruncatedSheetsGiveNoFramesAndOneLogLine) {
-    const std::string good = GOOD_SHEET;
+    const std::string good = kGoodSheet;
     const struct {
         const char* what;
         std::string text;
@@ -278,8 +278,8 @@ TEST_F(SpriteTest, NineSliceKeepsCornersWhenStretched) {
     expectNear(corner.bl.pos, {0, 0});
     expectNear(corner.tr.pos, {4, 4});
     EXPECT_FLOAT_EQ(corner.bl.v, 1.f);
-    EXPECT_FLOAT_EQ(corner.tr.u, 4.f / SHEET_W);
-    EXPECT_FLOAT_EQ(corner.tr.v, 28.f / SHEET_H);
+    EXPECT_FLOAT_EQ(corner.tr.u, 4.f / kSheetW);
+    EXPECT_FLOAT_EQ(corner.tr.v, 28.f / kSheetH);
     // Last quad: top-right corner.
     const Quad& last = ctx_.quads[8].quad;
     expectNear(last.bl.pos, {196, 96});
@@ -289,7 +289,7 @@ TEST_F(SpriteTest, NineSliceKeepsCornersWhenStretched) {
 }
 
 TEST_F(SpriteTest, AnimationSkipsUnknownFrames) {
-    writeFile("sheets/sheet.plist", GOOD_SHEET);
+    writeFile("sheets/sheet.plist", kGoodSheet);
     ASSERT_TRUE(SpriteFrameCache::instance().addSpriteFramesWithFile("sheets/sheet.plist"));
     RefPtr<Animation> anim(Animation::create());
     anim->addSpriteFrameWithName("trim.png");
@@ -321,7 +321,6 @@ TEST_F(SpriteTest, DrawingAgainAfterRegionFlipOrPixelChangesShowsTheNewImage) {
     } changes[] = {
         {"region", [](Sprite* x) { x->setTextureRect(Rect(0, 0, 8, 4)); }},
         {"flip x", [](Sprite* x) { x->setFlippedX(true); }},
-        {"flip y", [](Sprite* x) { x->setFlippedY(true); }},
         {"rotated region",
          [](Sprite* x) {
              x->setTextureRect(Rect(4, 2, 6, 10), true, {10, 6});
@@ -337,7 +336,6 @@ TEST_F(SpriteTest, DrawingAgainAfterRegionFlipOrPixelChangesShowsTheNewImage) {
         RefPtr<Sprite> fresh(Sprite::createWithTexture(s->getTexture()));
         fresh->setTextureRect(s->getTextureRect(), s->isTextureRectRotated(), s->getContentSize());
         fresh->setFlippedX(s->isFlippedX());
-        fresh->setFlippedY(s->isFlippedY());
         EXPECT_EQ(drawnCoords(s.get()), drawnCoords(fresh.get()));
     }
 }

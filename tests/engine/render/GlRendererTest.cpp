@@ -20,14 +20,15 @@ using render_test::solidTexture;
 
 namespace {
 
-const Rgb BLACK{0, 0, 0}, RED{255, 0, 0}, GREEN{0, 255, 0}, BLUE{0, 0, 255}, WHITE{255, 255, 255};
+const Rgb kBlack{0, 0, 0}, kRed{255, 0, 0}, kGreen{0, 255, 0}, kBlue{0, 0, 255},
+    kWhite{255, 255, 255};
 
 // A white disc of radius r on transparent, premultiplied.
 Texture* discTexture(int size) {
     const float r = size * 0.5f;
     return patternTexture(size, size, [r](int x, int y) {
         float dx = x + 0.5f - r, dy = y + 0.5f - r;
-        return std::sqrt(dx * dx + dy * dy) < r ? Color4B::WHITE : Color4B(0, 0, 0, 0);
+        return std::sqrt(dx * dx + dy * dy) < r ? Color4B::kWhite : Color4B(0, 0, 0, 0);
     });
 }
 
@@ -50,11 +51,11 @@ TEST_F(GlRendererTest, AnchorAndRotationPlaceTheQuad) {
     drawFrame(root.get());
     auto img = grab();
     ASSERT_TRUE(img->valid());
-    EXPECT_TRUE(near(img->pixel(60, 40), RED));
-    EXPECT_TRUE(near(img->pixel(60, 22), RED));
-    EXPECT_TRUE(near(img->pixel(80, 70), BLACK)) << "where it lay before turning";
-    EXPECT_TRUE(near(img->pixel(45, 40), BLACK));
-    EXPECT_TRUE(near(img->pixel(60, 15), BLACK));
+    EXPECT_TRUE(near(img->pixel(60, 40), kRed));
+    EXPECT_TRUE(near(img->pixel(60, 22), kRed));
+    EXPECT_TRUE(near(img->pixel(80, 70), kBlack)) << "where it lay before turning";
+    EXPECT_TRUE(near(img->pixel(45, 40), kBlack));
+    EXPECT_TRUE(near(img->pixel(60, 15), kBlack));
 }
 
 TEST_F(GlRendererTest, OpacityBlendsOverWhatIsBelow) {
@@ -67,7 +68,7 @@ TEST_F(GlRendererTest, OpacityBlendsOverWhatIsBelow) {
     auto img = grab();
     // Half white over blue, half white over black.
     EXPECT_TRUE(near(img->pixel(80, 60), Rgb{128, 128, 255}, 3));
-    EXPECT_TRUE(near(img->pixel(80, 85), BLUE));
+    EXPECT_TRUE(near(img->pixel(80, 85), kBlue));
     Sprite* alone = solidSprite(20, 20, Color4B(255, 255, 255, 255), {20, 20});
     alone->setOpacity(64);
     root->addChild(alone);
@@ -86,9 +87,9 @@ TEST_F(GlRendererTest, ZOrderDecidesWhatIsOnTop) {
     root->addChild(blue, 2); // same z as red, added later: above it
     drawFrame(root.get());
     auto img = grab();
-    EXPECT_TRUE(near(img->pixel(75, 50), RED)) << "overlap of red (z 2) and green (z 1)";
-    EXPECT_TRUE(near(img->pixel(95, 60), GREEN));
-    EXPECT_TRUE(near(img->pixel(70, 60), BLUE));
+    EXPECT_TRUE(near(img->pixel(75, 50), kRed)) << "overlap of red (z 2) and green (z 1)";
+    EXPECT_TRUE(near(img->pixel(95, 60), kGreen));
+    EXPECT_TRUE(near(img->pixel(70, 60), kBlue));
 }
 
 TEST_F(GlRendererTest, InvertedClippingNodeShowsOutsideTheStencilShape) {
@@ -104,16 +105,16 @@ TEST_F(GlRendererTest, InvertedClippingNodeShowsOutsideTheStencilShape) {
     inner->setInverted(true);
     inner->setAlphaThreshold(0.5f);
     outer->addChild(inner);
-    inner->addChild(solidSprite(W, H, Color4B(0, 255, 0, 255), {W / 2.f, H / 2.f}));
+    inner->addChild(solidSprite(kW, kH, Color4B(0, 255, 0, 255), {kW / 2.f, kH / 2.f}));
     // Drawn after the clips: unaffected by them.
     root->addChild(solidSprite(6, 6, Color4B(0, 0, 255, 255), {5, 5}));
     drawFrame(root.get());
     auto img = grab();
-    EXPECT_TRUE(near(img->pixel(80, 60), BLACK)) << "disc centre is cut out";
-    EXPECT_TRUE(near(img->pixel(62, 42), GREEN)) << "disc quad's transparent corner still shows";
-    EXPECT_TRUE(near(img->pixel(40, 30), GREEN)) << "inside the rectangle";
-    EXPECT_TRUE(near(img->pixel(20, 60), BLACK)) << "outside the outer clip";
-    EXPECT_TRUE(near(img->pixel(5, 5), BLUE)) << "clipping ended with its node";
+    EXPECT_TRUE(near(img->pixel(80, 60), kBlack)) << "disc centre is cut out";
+    EXPECT_TRUE(near(img->pixel(62, 42), kGreen)) << "disc quad's transparent corner still shows";
+    EXPECT_TRUE(near(img->pixel(40, 30), kGreen)) << "inside the rectangle";
+    EXPECT_TRUE(near(img->pixel(20, 60), kBlack)) << "outside the outer clip";
+    EXPECT_TRUE(near(img->pixel(5, 5), kBlue)) << "clipping ended with its node";
     EXPECT_EQ(ctx().lastFrameStats().stencilLayers, 2u);
     EXPECT_EQ(ctx().lastFrameStats().quads, 4u) << "two shapes, the content, the square after";
 }
@@ -135,13 +136,13 @@ TEST_F(GlRendererTest, LabelOutlineAndFillColours) {
     const Rect box = label->getBoundingBox();
     for (int y = int(box.minY()); y < int(box.maxY()); ++y)
         for (int x = int(box.minX()); x < int(box.maxX()); ++x) {
-            Rgb p = img->pixel(std::clamp(x, 0, W - 1), std::clamp(y, 0, H - 1));
-            red += near(p, RED, 20) ? 1 : 0;
-            white += near(p, WHITE, 20) ? 1 : 0;
+            Rgb p = img->pixel(std::clamp(x, 0, kW - 1), std::clamp(y, 0, kH - 1));
+            red += near(p, kRed, 20) ? 1 : 0;
+            white += near(p, kWhite, 20) ? 1 : 0;
         }
     EXPECT_GT(red, 100) << "outline";
     EXPECT_GT(white, 100) << "fill";
-    EXPECT_TRUE(near(img->pixel(int(box.midX()), int(box.midY())), WHITE, 20))
+    EXPECT_TRUE(near(img->pixel(int(box.midX()), int(box.midY())), kWhite, 20))
         << "the bar of the H is filled";
 }
 
@@ -170,10 +171,10 @@ TEST_F(GlRendererTest, RotatedSheetFrameIsTurnedBack) {
     drawFrame(root.get());
     auto img = grab();
     // Drawn 80 x 40 around (80, 60): x 40..120, y 40..80.
-    EXPECT_TRUE(near(img->pixel(50, 60), RED));
-    EXPECT_TRUE(near(img->pixel(110, 75), BLUE)) << "top right";
-    EXPECT_TRUE(near(img->pixel(110, 45), GREEN)) << "bottom right";
-    EXPECT_TRUE(near(img->pixel(30, 60), BLACK)) << "nothing of the sheet around it";
+    EXPECT_TRUE(near(img->pixel(50, 60), kRed));
+    EXPECT_TRUE(near(img->pixel(110, 75), kBlue)) << "top right";
+    EXPECT_TRUE(near(img->pixel(110, 45), kGreen)) << "bottom right";
+    EXPECT_TRUE(near(img->pixel(30, 60), kBlack)) << "nothing of the sheet around it";
 }
 
 TEST_F(GlRendererTest, RadialWipeCoversTheNotYetSweptPart) {
@@ -185,17 +186,18 @@ TEST_F(GlRendererTest, RadialWipeCoversTheNotYetSweptPart) {
         Rgb upperRight, lowerRight, lowerLeft, upperLeft;
     };
     const Case cases[] = {
-        {0.f, RED, RED, RED, RED},      {0.25f, BLUE, RED, RED, RED},  {0.5f, BLUE, BLUE, RED, RED},
-        {0.75f, BLUE, BLUE, BLUE, RED}, {1.f, BLUE, BLUE, BLUE, BLUE},
+        {0.f, kRed, kRed, kRed, kRed},     {0.25f, kBlue, kRed, kRed, kRed},
+        {0.5f, kBlue, kBlue, kRed, kRed},  {0.75f, kBlue, kBlue, kBlue, kRed},
+        {1.f, kBlue, kBlue, kBlue, kBlue},
     };
     Texture* blue = solidTexture(4, 4, Color4B(0, 0, 255, 255));
     Texture* red = solidTexture(4, 4, Color4B(255, 0, 0, 255));
     auto fullQuad = [](Color4B c) {
         Quad q;
         q.bl.pos = {0, 0};
-        q.br.pos = {float(W), 0};
-        q.tl.pos = {0, float(H)};
-        q.tr.pos = {float(W), float(H)};
+        q.br.pos = {float(kW), 0};
+        q.tl.pos = {0, float(kH)};
+        q.tr.pos = {float(kW), float(kH)};
         q.bl.u = q.tl.u = 0;
         q.br.u = q.tr.u = 1;
         q.tl.v = q.tr.v = 0;
@@ -205,9 +207,9 @@ TEST_F(GlRendererTest, RadialWipeCoversTheNotYetSweptPart) {
     };
     for (const Case& c : cases) {
         begin();
-        ctx().drawQuad(blue, fullQuad(Color4B::WHITE), BlendMode::PREMULTIPLIED);
+        ctx().drawQuad(blue, fullQuad(Color4B::kWhite), BlendMode::PREMULTIPLIED);
         ctx().beginCapture();
-        ctx().drawQuad(red, fullQuad(Color4B::WHITE), BlendMode::PREMULTIPLIED);
+        ctx().drawQuad(red, fullQuad(Color4B::kWhite), BlendMode::PREMULTIPLIED);
         ctx().endCapture();
         ctx().drawCaptureRadial(c.swept);
         ctx().endFrame();
@@ -223,7 +225,7 @@ TEST_F(GlRendererTest, RadialWipeCoversTheNotYetSweptPart) {
 TEST_F(GlRendererTest, ViewportShowsTheDesignAreaBetweenBlackBars) {
     // A scene 80 x 120 points wide shown in the 160 x 120 frame: a 40-pixel bar on each side.
     // The frame before filled the whole window white; the bars must not keep any of it.
-    Texture* white = solidTexture(4, 4, Color4B::WHITE);
+    Texture* white = solidTexture(4, 4, Color4B::kWhite);
     Texture* red = solidTexture(4, 4, Color4B(255, 0, 0, 255));
     auto area = [](float w, float h) {
         Quad q;
@@ -233,17 +235,17 @@ TEST_F(GlRendererTest, ViewportShowsTheDesignAreaBetweenBlackBars) {
         q.tr.pos = {w, h};
         q.br.u = q.tr.u = 1;
         q.bl.v = q.br.v = 1;
-        q.bl.color = q.br.color = q.tl.color = q.tr.color = Color4B::WHITE;
+        q.bl.color = q.br.color = q.tl.color = q.tr.color = Color4B::kWhite;
         return q;
     };
     begin();
-    ctx().drawQuad(white, area(W, H), BlendMode::PREMULTIPLIED);
+    ctx().drawQuad(white, area(kW, kH), BlendMode::PREMULTIPLIED);
     ctx().endFrame();
 
     ctx().setViewport(Rect(40, 0, 80, 120));
     for (bool captured : {false, true}) {
         SCOPED_TRACE(captured ? "through a transition's capture" : "drawn directly");
-        ctx().beginFrame(Size(W, H), Size(80, 120));
+        ctx().beginFrame(Size(kW, kH), Size(80, 120));
         if (captured) {
             ctx().beginCapture();
             ctx().drawQuad(red, area(80, 120), BlendMode::PREMULTIPLIED);
@@ -254,10 +256,10 @@ TEST_F(GlRendererTest, ViewportShowsTheDesignAreaBetweenBlackBars) {
         }
         ctx().endFrame();
         auto img = grab();
-        EXPECT_TRUE(near(img->pixel(20, 60), BLACK));
-        EXPECT_TRUE(near(img->pixel(140, 60), BLACK));
-        EXPECT_TRUE(near(img->pixel(42, 2), RED));
-        EXPECT_TRUE(near(img->pixel(117, 117), RED));
+        EXPECT_TRUE(near(img->pixel(20, 60), kBlack));
+        EXPECT_TRUE(near(img->pixel(140, 60), kBlack));
+        EXPECT_TRUE(near(img->pixel(42, 2), kRed));
+        EXPECT_TRUE(near(img->pixel(117, 117), kRed));
     }
 }
 
@@ -282,8 +284,8 @@ TEST_F(GlRendererTest, SeparateImagesBatchAndChangedPixelsReupload) {
     drawFrame(root.get());
     EXPECT_EQ(ctx().lastFrameStats().textureUploads, 1u);
     auto img = grab();
-    EXPECT_TRUE(near(img->pixel(4, 4), WHITE)) << "the new pixels are shown";
-    EXPECT_TRUE(near(img->pixel(14, 4), GREEN));
+    EXPECT_TRUE(near(img->pixel(4, 4), kWhite)) << "the new pixels are shown";
+    EXPECT_TRUE(near(img->pixel(14, 4), kGreen));
 }
 
 TEST_F(GlRendererTest, ImagesReplacedForAWholeMatchStayOnOnePage) {
@@ -291,8 +293,8 @@ TEST_F(GlRendererTest, ImagesReplacedForAWholeMatchStayOnOnePage) {
     // atlas reuses the space they give back (packing afresh when it is too broken up), so it
     // never needs a second page and every image still shows its own pixels.
     RefPtr<Node> root(Node::create());
-    constexpr int COUNT = 16;
-    Sprite* sprites[COUNT] = {};
+    constexpr int kCount = 16;
+    Sprite* sprites[kCount] = {};
     std::srand(3);
     auto colourOf = [](int i, int round) {
         return Color4B(uint8_t(40 + (i * 13 + round) % 200), uint8_t(255 - i * 9), uint8_t(i * 15),
@@ -308,22 +310,22 @@ TEST_F(GlRendererTest, ImagesReplacedForAWholeMatchStayOnOnePage) {
         sprites[i]->setScale(8.f / float(w), 8.f / float(h));
         root->addChild(sprites[i]);
     };
-    for (int i = 0; i < COUNT; ++i)
+    for (int i = 0; i < kCount; ++i)
         rebuild(i, 0);
     for (int round = 1; round <= 3000; ++round) {
-        rebuild(std::rand() % COUNT, round);
+        rebuild(std::rand() % kCount, round);
         if (round % 10 == 0) {
             drawFrame(root.get());
             engine::AutoreleasePool::instance().drain();
             ASSERT_EQ(platform_->glRenderer().atlasPageCount(), 1u) << "round " << round;
         }
     }
-    for (int i = 0; i < COUNT; ++i)
+    for (int i = 0; i < kCount; ++i)
         rebuild(i, 9999);
     drawFrame(root.get());
     EXPECT_EQ(ctx().lastFrameStats().drawCalls, 1u);
     auto img = grab();
-    for (int i = 0; i < COUNT; ++i) {
+    for (int i = 0; i < kCount; ++i) {
         const Color4B c = colourOf(i, 9999);
         EXPECT_TRUE(near(img->pixel(10 + i * 9, 60), Rgb{c.r, c.g, c.b}, 2)) << "sprite " << i;
     }
@@ -333,14 +335,14 @@ TEST_F(GlRendererTest, OffFrameQuadsAreDroppedAndLargeOpaqueRunsSkipBlending) {
     RefPtr<Node> root(Node::create());
     // A full-frame opaque ground, a half-transparent square over it, and sprites wholly or
     // partly off the frame.
-    Sprite* ground = solidSprite(W, H, Color4B(0, 0, 255, 255), {W / 2.f, H / 2.f});
+    Sprite* ground = solidSprite(kW, kH, Color4B(0, 0, 255, 255), {kW / 2.f, kH / 2.f});
     root->addChild(ground);
     Sprite* glass = solidSprite(40, 40, Color4B(128, 0, 0, 128), {40, 40});
     root->addChild(glass);
-    const Vec2 offFrame[] = {{-30, 60}, {W + 30, 60}, {80, -30}, {80, H + 30}, {-5000, -5000}};
+    const Vec2 offFrame[] = {{-30, 60}, {kW + 30, 60}, {80, -30}, {80, kH + 30}, {-5000, -5000}};
     for (Vec2 p : offFrame)
         root->addChild(solidSprite(20, 20, Color4B(0, 255, 0, 255), p));
-    root->addChild(solidSprite(20, 20, Color4B(0, 255, 0, 255), {W + 5, 100})); // half on
+    root->addChild(solidSprite(20, 20, Color4B(0, 255, 0, 255), {kW + 5, 100})); // half on
     drawFrame(root.get());
     const RenderStats stats = ctx().lastFrameStats();
     EXPECT_EQ(stats.quads, 8u);
@@ -348,9 +350,9 @@ TEST_F(GlRendererTest, OffFrameQuadsAreDroppedAndLargeOpaqueRunsSkipBlending) {
     EXPECT_EQ(stats.opaqueQuads, 1u) << "the ground; the small opaque square blends with the rest";
     EXPECT_EQ(stats.drawCalls, 2u);
     auto img = grab();
-    EXPECT_TRUE(near(img->pixel(100, 60), BLUE));
+    EXPECT_TRUE(near(img->pixel(100, 60), kBlue));
     EXPECT_TRUE(near(img->pixel(40, 40), Rgb{128, 0, 127}, 3)) << "blended over the ground";
-    EXPECT_TRUE(near(img->pixel(W - 2, 100), GREEN)) << "the part on the frame is drawn";
+    EXPECT_TRUE(near(img->pixel(kW - 2, 100), kGreen)) << "the part on the frame is drawn";
 
     // At partial opacity an opaque image blends.
     ground->setOpacity(128);
@@ -376,16 +378,16 @@ TEST_F(GlRendererTest, TheAlphaTestShaderIsMadeOnlyForAStencilShapeThatNeedsIt) 
     drawFrame(root.get());
     EXPECT_TRUE(renderer.hasAlphaTestProgram());
     auto img = grab();
-    EXPECT_TRUE(near(img->pixel(80, 60), GREEN));
-    EXPECT_TRUE(near(img->pixel(62, 42), BLACK)) << "outside the disc, inside its quad";
-    EXPECT_TRUE(near(img->pixel(20, 20), RED));
+    EXPECT_TRUE(near(img->pixel(80, 60), kGreen));
+    EXPECT_TRUE(near(img->pixel(62, 42), kBlack)) << "outside the disc, inside its quad";
+    EXPECT_TRUE(near(img->pixel(20, 20), kRed));
 }
 
 TEST_F(GlRendererTest, WithoutAtlasEveryTextureChangeIsADrawCall) {
     platform_.reset();
     SdlPlatform::Options o;
-    o.width = W;
-    o.height = H;
+    o.width = kW;
+    o.height = kH;
     o.hidden = true;
     o.textureAtlas = false;
     platform_ = SdlPlatform::create(o);
@@ -401,8 +403,8 @@ TEST_F(GlRendererTest, WithoutAtlasEveryTextureChangeIsADrawCall) {
     drawFrame(root.get());
     EXPECT_EQ(ctx().lastFrameStats().drawCalls, 2u);
     auto img = grab();
-    EXPECT_TRUE(near(img->pixel(4, 4), RED));
-    EXPECT_TRUE(near(img->pixel(94, 4), GREEN));
+    EXPECT_TRUE(near(img->pixel(4, 4), kRed));
+    EXPECT_TRUE(near(img->pixel(94, 4), kGreen));
 }
 
 TEST_F(GlRendererTest, ScreenshotIsAPngOfTheFrameSize) {
@@ -420,10 +422,10 @@ TEST_F(GlRendererTest, ScreenshotIsAPngOfTheFrameSize) {
     EXPECT_EQ(0, std::memcmp(sig, png, 8));
     render_test::Image img(path);
     ASSERT_TRUE(img.valid());
-    EXPECT_EQ(img.width(), W);
-    EXPECT_EQ(img.height(), H);
-    EXPECT_TRUE(near(img.pixel(5, 5), RED)) << "rows are not upside down";
-    EXPECT_TRUE(near(img.pixel(5, H - 5), BLACK));
+    EXPECT_EQ(img.width(), kW);
+    EXPECT_EQ(img.height(), kH);
+    EXPECT_TRUE(near(img.pixel(5, 5), kRed)) << "rows are not upside down";
+    EXPECT_TRUE(near(img.pixel(5, kH - 5), kBlack));
 
     EXPECT_FALSE(ctx().saveScreenshot("/nonexistent-dir/shot.png"));
 }

@@ -95,17 +95,17 @@ inline engine::Texture* patternTexture(int w, int h,
 // One hidden off-screen window for the suite; each test draws a frame and reads it back.
 class RenderFixture : public ::testing::Test {
 protected:
-    static constexpr int W = 160, H = 120;
+    static constexpr int kW = 160, kH = 120;
 
     void SetUp() override {
         engine::SdlPlatform::Options o;
-        o.width = W;
-        o.height = H;
+        o.width = kW;
+        o.height = kH;
         o.hidden = true;
         o.resizable = false;
         platform_ = engine::SdlPlatform::create(o);
         ASSERT_NE(platform_, nullptr);
-        ASSERT_EQ(platform_->frameSize(), engine::Size(W, H));
+        ASSERT_EQ(platform_->frameSize(), engine::Size(kW, kH));
     }
     void TearDown() override {
         platform_.reset();
@@ -114,7 +114,7 @@ protected:
 
     engine::RenderContext& ctx() { return platform_->renderer(); }
 
-    void begin() { ctx().beginFrame(engine::Size(W, H), engine::Size(W, H)); }
+    void begin() { ctx().beginFrame(engine::Size(kW, kH), engine::Size(kW, kH)); }
 
     void drawFrame(engine::Node* root) {
         begin();

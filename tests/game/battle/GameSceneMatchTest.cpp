@@ -122,9 +122,12 @@ std::string matchDigest(unsigned seed, int frames) {
     }
     std::string digest = std::to_string(offSetX) + "," + std::to_string(offSetY) + "," +
                          std::to_string(tankHero->score) + "," + std::to_string(layer->nextTankId);
-    for (EnemyTankObject* bot : *enemyList)
-        digest += "|" + std::to_string(bot->posX) + "," + std::to_string(bot->posY) + "," +
+    // Appended piece by piece: GCC 12 at -O3 takes `"|" + std::string` for an overlapping copy.
+    for (EnemyTankObject* bot : *enemyList) {
+        digest += '|';
+        digest += std::to_string(bot->posX) + "," + std::to_string(bot->posY) + "," +
                   std::to_string(bot->score) + "," + bot->playerName;
+    }
     return digest;
 }
 } // namespace

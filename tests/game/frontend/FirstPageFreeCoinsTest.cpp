@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 using engine::TouchEventType;
@@ -191,6 +193,47 @@ TEST(FirstPageNameBox, EveryEditIsSavedAndAnEmptiedNameIsStoredEmpty) {
     front.driver().tap(engine::Vec2(900, 600)); // elsewhere: editing ends
     EXPECT_FALSE(box->isEditing());
     EXPECT_EQ(FrontPageFixture::storedText("player_Name"), "%s%n%x");
+}
+
+// The box being edited shows a caret after the last character, blinking every half second and
+// back on at once with each change; none while not editing.
+TEST(FirstPageNameBox, ACaretBlinksAtTheInsertionPointWhileEditing) {
+    FrontPageFixture front([] { DateSave::player_Name = "Ana"; });
+    FirstPage* page = front.build();
+    engine::EditBox* box = nameBoxOf(page);
+    ASSERT_NE(box, nullptr);
+    EXPECT_FALSE(box->isCaretShown());
+    front.tap(box);
+    ASSERT_TRUE(box->isEditing());
+    EXPECT_TRUE(box->isCaretShown());
+    const float afterAna = box->getCaretX();
+    EXPECT_GT(afterAna, 10.f + 20.f) << "after the three letters, not at the box's start";
+
+    const int half = int(std::lround(engine::EditBox::CARET_BLINK_SECONDS * 30));
+    front.driver().step(half);
+    EXPECT_FALSE(box->isCaretShown());
+    front.driver().step(half);
+    EXPECT_TRUE(box->isCaretShown());
+    front.driver().step(half);
+    EXPECT_FALSE(box->isCaretShown());
+
+    box->insertText("x");
+    EXPECT_TRUE(box->isCaretShown()) << "typing shows the caret at once";
+    EXPECT_GT(box->getCaretX(), afterAna);
+    box->deleteBackward();
+    EXPECT_FLOAT_EQ(box->getCaretX(), afterAna);
+    for (int i = 0; i < 3; ++i)
+        box->deleteBackward();
+    EXPECT_FLOAT_EQ(box->getCaretX(), 10.f) << "an empty box waits at its start";
+
+    // However long the name, the caret stays inside the box.
+    box->insertText("WWWWWWWW");
+    EXPECT_LE(box->getCaretX(), box->getContentSize().width);
+
+    box->pressReturn();
+    EXPECT_FALSE(box->isCaretShown());
+    front.driver().step(2 * half);
+    EXPECT_FALSE(box->isCaretShown());
 }
 
 TEST(FirstPageNameBox, TextChangesOfAnotherBoxAreIgnored) {

@@ -110,7 +110,7 @@ TEST_P(EnemyTankObjectTest, LaysOutAvatarNameLevelAndBar) {
 
     EXPECT_EQ(bot->nameLabel->getString(), std::string(bot->playerName));
     EXPECT_EQ(bot->nameLabel->getAlignment(), engine::TextHAlignment::LEFT);
-    EXPECT_EQ(bot->nameLabel->getTextColor(), engine::Color4B::BLACK);
+    EXPECT_EQ(bot->nameLabel->getTextColor(), engine::Color4B::kBlack);
     EXPECT_FLOAT_EQ(bot->nameLabel->getFontSize(), 18.f);
     EXPECT_EQ(bot->nameLabel->getLocalZOrder(), 1);
     EXPECT_EQ(bot->nameLabel->getPosition(), engine::Vec2(300, 200 + hull.height * 0.9f));

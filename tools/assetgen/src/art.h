@@ -53,6 +53,42 @@ void paintShieldIcon(cairo_t* cr, double cx, double cy, double r, Rgb c);
 void paintStar(cairo_t* cr, double cx, double cy, double r, Rgb fill, bool filled);
 void paintUpgradeIcon(cairo_t* cr, double w, double h, int skill);
 
+// The battle's head-up display and the upgrade panel (art_ui.cpp).
+void paintTransparent(cairo_t* cr, double w, double h);
+void paintBar(cairo_t* cr, double w, double h, Rgb fill, bool background);
+void paintLifeTick(cairo_t* cr, double w, double h);
+void paintScoreRow(cairo_t* cr, double w, double h, bool own);
+void paintScoreBoard(cairo_t* cr, double w, double h);
+void paintLevelBadge(cairo_t* cr, double w, double h);
+void paintCoinIcon(cairo_t* cr, double w, double h);
+void paintJoystickBase(cairo_t* cr, double w, double h);
+void paintKnob(cairo_t* cr, double w, double h, bool fire);
+void paintPauseButton(cairo_t* cr, double w, double h);
+void paintLoadingSpinner(cairo_t* cr, double w, double h);
+void paintSearchingCaption(cairo_t* cr, double w, double h);
+void paintUpgradePanel(cairo_t* cr, double w, double h);
+void paintReelFrame(cairo_t* cr, double w, double h);
+void paintReelStencil(cairo_t* cr, double w, double h);
+void paintReelCover(cairo_t* cr, double w, double h);
+void paintUpgradeBanner(cairo_t* cr, double w, double h);
+
+// The screens around the battle (art_pages.cpp).
+void paintBackdrop(cairo_t* cr, double w, double h);
+void paintResultPanel(cairo_t* cr, double w, double h);
+void paintLeaderboard(cairo_t* cr, double w, double h);
+void paintCloseButton(cairo_t* cr, double w, double h);
+void paintGarageStage(cairo_t* cr, double w, double h);
+void paintTitle(cairo_t* cr, double w, double h);
+void paintCounterPanel(cairo_t* cr, double w, double h, bool diamond);
+void paintArrowButton(cairo_t* cr, double w, double h, bool right);
+void paintPropertyRow(cairo_t* cr, double w, double h);
+void paintPropertyIcon(cairo_t* cr, double w, double h, int kind); // kind 0 to 3
+void paintNameBox(cairo_t* cr, double w, double h);
+void paintColourButton(cairo_t* cr, double w, double h, int colour); // colour 1 to 4
+void paintFreeCoinsButton(cairo_t* cr, double w, double h);
+void paintRatingPanel(cairo_t* cr, double w, double h);
+void paintThankYouNote(cairo_t* cr, double w, double h);
+
 // Avatars (art_heads.cpp), n = 1 to 37.
 void paintHead(cairo_t* cr, double w, double h, int n);
 

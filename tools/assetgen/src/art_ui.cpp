@@ -1,6 +1,7 @@
 // Head-up display and menus: chunky rounded panels with a dark outline, lit from the upper
 // left, a drop shadow down-right, and white captions with a dark outline.
 #include "art.h"
+#include "geometry.h"
 
 #include <cmath>
 
@@ -275,6 +276,229 @@ void paintUpgradeIcon(cairo_t* cr, double w, double h, int skill) {
     caption(cr, label[(skill - 1) % 10], cx, h * 0.84, h * 0.17, Rgb{1, 1, 1}, kInk, 2, w - 10);
     roundedRect(cr, 1, 1, w - 2, h - 2, 10);
     outlinePath(cr, 2);
+}
+
+// --- the battle's head-up display ---
+
+void paintTransparent(cairo_t*, double, double) {}
+
+void paintBar(cairo_t* cr, double w, double h, Rgb fill, bool background) {
+    roundedRect(cr, 0.5, 0.5, w - 1, h - 1, h / 2 - 0.5);
+    if (background) {
+        setColor(cr, hex(0x1a1d24), 0.85);
+        cairo_fill_preserve(cr);
+        outlinePath(cr, 1.5);
+    } else {
+        litFill(cr, fill, 0, 0, 0, h, 0.3);
+        cairo_new_path(cr);
+        roundedRect(cr, 2, 1.5, w - 4, h * 0.35, h * 0.2);
+        setColor(cr, Rgb{1, 1, 1}, 0.35);
+        cairo_fill(cr);
+    }
+}
+
+void paintLifeTick(cairo_t* cr, double w, double h) {
+    cairo_rectangle(cr, 0, 0, w, h);
+    setColor(cr, kInk, 0.8);
+    cairo_fill(cr);
+}
+
+void paintScoreRow(cairo_t* cr, double w, double h, bool own) {
+    roundedRect(cr, 1, 1, w - 2, h - 2, 8);
+    litFill(cr, own ? hex(0xb8861a) : hex(0x2c3a50), 0, 0, 0, h, 0.2);
+    outlinePath(cr, 2, own ? hex(0x5a3a00) : kInk);
+    roundedRect(cr, 3, 3, 44, h - 6, 6); // rank badge under "# n"
+    setColor(cr, Rgb{0, 0, 0}, 0.3);
+    cairo_fill(cr);
+}
+
+void paintScoreBoard(cairo_t* cr, double w, double h) {
+    roundedRect(cr, 2, 2, w - 4, h - 4, 14);
+    litFill(cr, hex(0x101820), 0, 0, 0, h, 0.15);
+    outlinePath(cr, 3);
+}
+
+void paintLevelBadge(cairo_t* cr, double w, double h) {
+    double cx = w / 2, cy = h / 2, r = w / 2 - 5;
+    boxShadow(cr, cx - r, cy - r, 2 * r, 2 * r, r, 3, 0.4);
+    cairo_new_path(cr);
+    for (int k = 0; k < 6; ++k)
+        cairo_line_to(cr, cx + std::cos(M_PI / 6 + k * M_PI / 3) * r,
+                      cy + std::sin(M_PI / 6 + k * M_PI / 3) * r);
+    cairo_close_path(cr);
+    litFill(cr, kGold, cx - r, cy - r, cx + r, cy + r, 0.3);
+    outlinePath(cr, 3);
+    cairo_new_path(cr);
+    for (int k = 0; k < 6; ++k)
+        cairo_line_to(cr, cx + std::cos(M_PI / 6 + k * M_PI / 3) * r * 0.78,
+                      cy + std::sin(M_PI / 6 + k * M_PI / 3) * r * 0.78);
+    cairo_close_path(cr);
+    litFill(cr, hex(0x24406a), cx - r, cy - r, cx + r, cy + r, 0.2);
+    outlinePath(cr, 2);
+    caption(cr, "LV", cx, h * 0.3, 13, kGold, kInk, 1.5);
+}
+
+void paintCoinIcon(cairo_t* cr, double w, double h) {
+    paintCoin(cr, w / 2 - 1, h / 2 - 1, w / 2 - 4);
+}
+
+void paintJoystickBase(cairo_t* cr, double w, double h) {
+    double cx = w / 2, cy = h / 2, r = w / 2 - 3;
+    cairo_arc(cr, cx, cy, r, 0, 2 * M_PI);
+    cairo_pattern_t* p = cairo_pattern_create_radial(cx, cy, r * 0.2, cx, cy, r);
+    cairo_pattern_add_color_stop_rgba(p, 0, 0.08, 0.1, 0.14, 0.15);
+    cairo_pattern_add_color_stop_rgba(p, 1, 0.08, 0.1, 0.14, 0.5);
+    cairo_set_source(cr, p);
+    cairo_fill_preserve(cr);
+    cairo_pattern_destroy(p);
+    setColor(cr, Rgb{1, 1, 1}, 0.55);
+    cairo_set_line_width(cr, 3);
+    cairo_stroke(cr);
+    cairo_arc(cr, cx, cy, r * 0.62, 0, 2 * M_PI);
+    setColor(cr, Rgb{1, 1, 1}, 0.18);
+    cairo_set_line_width(cr, 2);
+    cairo_stroke(cr);
+    for (int k = 0; k < 4; ++k) {
+        double a = k * M_PI / 2;
+        double tx = cx + std::cos(a) * r * 0.84, ty = cy + std::sin(a) * r * 0.84;
+        double s = r * 0.09;
+        cairo_move_to(cr, tx + std::cos(a) * s, ty + std::sin(a) * s);
+        cairo_line_to(cr, tx + std::cos(a + 2.2) * s, ty + std::sin(a + 2.2) * s);
+        cairo_line_to(cr, tx + std::cos(a - 2.2) * s, ty + std::sin(a - 2.2) * s);
+        cairo_close_path(cr);
+        setColor(cr, Rgb{1, 1, 1}, 0.7);
+        cairo_fill(cr);
+    }
+}
+
+void paintKnob(cairo_t* cr, double w, double h, bool fire) {
+    double cx = w / 2, cy = h / 2, r = w / 2 - 5;
+    ellipseShadow(cr, cx + 3, cy + 4, r + 2, r + 2, 0.45);
+    cairo_arc(cr, cx, cy, r, 0, 2 * M_PI);
+    radialLitFill(cr, fire ? hex(0xd8402e) : hex(0x8a96a8), cx, cy, r, 0.35);
+    outlinePath(cr, 3);
+    cairo_arc(cr, cx, cy, r * 0.7, 0, 2 * M_PI);
+    setColor(cr, Rgb{1, 1, 1}, 0.25);
+    cairo_set_line_width(cr, 2);
+    cairo_stroke(cr);
+    if (fire) {
+        cairo_arc(cr, cx, cy, r * 0.38, 0, 2 * M_PI);
+        for (int k = 0; k < 4; ++k) {
+            double a = k * M_PI / 2;
+            cairo_move_to(cr, cx + std::cos(a) * r * 0.2, cy + std::sin(a) * r * 0.2);
+            cairo_line_to(cr, cx + std::cos(a) * r * 0.6, cy + std::sin(a) * r * 0.6);
+        }
+        setColor(cr, Rgb{1, 1, 1});
+        cairo_set_line_width(cr, 3);
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+        cairo_stroke(cr);
+    } else {
+        for (int k = -1; k <= 1; ++k) { // grip ridges
+            cairo_move_to(cr, cx - r * 0.35, cy + k * r * 0.22);
+            cairo_line_to(cr, cx + r * 0.35, cy + k * r * 0.22);
+        }
+        setColor(cr, kInk, 0.5);
+        cairo_set_line_width(cr, 2.5);
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+        cairo_stroke(cr);
+    }
+}
+
+void paintPauseButton(cairo_t* cr, double w, double h) {
+    paintButton(cr, w, h, hex(0x3a78c8), "", 0);
+    for (int i = 0; i < 2; ++i) {
+        roundedRect(cr, w * 0.3 + i * w * 0.18, h * 0.26, w * 0.12, h * 0.36, 2);
+        setColor(cr, Rgb{1, 1, 1});
+        cairo_fill_preserve(cr);
+        outlinePath(cr, 2);
+    }
+}
+
+void paintLoadingSpinner(cairo_t* cr, double w, double h) {
+    double cx = w / 2, cy = h / 2, r = w / 2 - 10;
+    for (int k = 0; k < 12; ++k) {
+        double a = k * M_PI / 6;
+        cairo_move_to(cr, cx + std::cos(a) * r * 0.55, cy + std::sin(a) * r * 0.55);
+        cairo_line_to(cr, cx + std::cos(a) * r, cy + std::sin(a) * r);
+        setColor(cr, kInk, 0.6);
+        cairo_set_line_width(cr, 10);
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+        cairo_stroke_preserve(cr);
+        setColor(cr, mix(hex(0x3a4a5a), kGold, k / 11.0));
+        cairo_set_line_width(cr, 6);
+        cairo_stroke(cr);
+    }
+}
+
+void paintSearchingCaption(cairo_t* cr, double w, double h) {
+    roundedRect(cr, 4, 4, w - 8, h - 8, (h - 8) / 2);
+    setColor(cr, Rgb{0, 0, 0}, 0.55);
+    cairo_fill_preserve(cr);
+    outlinePath(cr, 2, kGold);
+    caption(cr, "SEARCHING FOR OPPONENTS...", w / 2, h / 2, 28, Rgb{1, 1, 1}, kInk, 2.5, w - 40);
+}
+
+// --- the upgrade panel and its reels ---
+
+void paintUpgradePanel(cairo_t* cr, double w, double h) {
+    paintPanel(cr, 4, 24, w - 12, h - 30, hex(0x24344c), 16);
+    roundedRect(cr, w / 2 - 130, 2, 260, 30, 12);
+    litFill(cr, kGold, 0, 2, 0, 32, 0.25);
+    outlinePath(cr, 2.5);
+    caption(cr, "LEVEL UP! PICK AN UPGRADE", w / 2, 17, 15, Rgb{1, 1, 1}, kInk, 1.8, 240);
+}
+
+void paintReelFrame(cairo_t* cr, double w, double h) {
+    double bx = (w - geo::kIconW) / 2, by = (h - geo::kIconH) / 2;
+    roundedRect(cr, 1, 1, w - 2, h - 2, 12);
+    cairo_rectangle(cr, bx + geo::kIconW, by, -geo::kIconW, geo::kIconH);
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+    litFill(cr, kGold, 0, 0, w * 0.3, h, 0.3);
+    cairo_new_path(cr);
+    roundedRect(cr, 1, 1, w - 2, h - 2, 12);
+    outlinePath(cr, 2.5);
+    cairo_rectangle(cr, bx, by, geo::kIconW, geo::kIconH);
+    outlinePath(cr, 2.5);
+    for (int k = 0; k < 4; ++k) {
+        double x = k % 2 ? w - 6 : 6, y = k / 2 ? h - 6 : 6;
+        cairo_arc(cr, x, y, 2.5, 0, 2 * M_PI);
+        setColor(cr, hex(0xfff0b0));
+        cairo_fill(cr);
+    }
+}
+
+void paintReelStencil(cairo_t* cr, double w, double h) {
+    cairo_rectangle(cr, 0, 0, w, h);
+    setColor(cr, hex(0x202020));
+    cairo_fill(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+    cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+    cairo_rectangle(cr, (w - geo::kIconW) / 2, (h - geo::kIconH) / 2, geo::kIconW, geo::kIconH);
+    cairo_fill(cr);
+}
+
+void paintReelCover(cairo_t* cr, double w, double h) {
+    roundedRect(cr, 0, 0, w, h, 10);
+    litFill(cr, hex(0x3a4658), 0, 0, 0, h, 0.2);
+    outlinePath(cr, 2);
+    caption(cr, "?", w / 2, h / 2, h * 0.62, kGold, kInk, 4);
+}
+
+void paintUpgradeBanner(cairo_t* cr, double w, double h) {
+    cairo_move_to(cr, 4, 8);
+    cairo_line_to(cr, w - 4, 8);
+    cairo_line_to(cr, w - 24, h / 2);
+    cairo_line_to(cr, w - 4, h - 8);
+    cairo_line_to(cr, 4, h - 8);
+    cairo_line_to(cr, 24, h / 2);
+    cairo_close_path(cr);
+    litFill(cr, hex(0xb8301e), 0, 8, 0, h - 8, 0.25);
+    outlinePath(cr, 3);
+    cairo_move_to(cr, 40, 14);
+    cairo_line_to(cr, w - 40, 14);
+    setColor(cr, kGold, 0.8);
+    cairo_set_line_width(cr, 2);
+    cairo_stroke(cr);
 }
 
 } // namespace assetgen

@@ -236,13 +236,13 @@ bool writePreview(const std::string& outDir, const std::string& file) {
 namespace assetgen {
 
 bool writeAppIcon(const std::string& file) {
-    constexpr int size = 256;
-    Canvas canvas(size, size);
+    constexpr int kSize = 256;
+    Canvas canvas(kSize, kSize);
     cairo_t* cr = canvas.cr();
-    paintPanel(cr, 8, 8, size - 16, size - 16, hex(0x3b4a2f), 40);
+    paintPanel(cr, 8, 8, kSize - 16, kSize - 16, hex(0x3b4a2f), 40);
     // The hero's standard body and turret, turned to face up and to the right.
     cairo_save(cr);
-    cairo_translate(cr, size / 2.0, size / 2.0);
+    cairo_translate(cr, kSize / 2.0, kSize / 2.0);
     cairo_rotate(cr, -0.6);
     cairo_save(cr);
     cairo_translate(cr, -78, -60);

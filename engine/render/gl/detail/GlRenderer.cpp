@@ -42,9 +42,9 @@ bool GlRenderer::init(const Options& options) {
     store_ = std::make_unique<TextureStore>(storeOptions);
     store_->flushPending = [this] { flush(); };
 
-    vertices_.resize(MAX_QUADS * 4);
-    std::vector<GLushort> indices(MAX_QUADS * 6);
-    for (size_t q = 0; q < MAX_QUADS; ++q) {
+    vertices_.resize(kMaxQuads * 4);
+    std::vector<GLushort> indices(kMaxQuads * 6);
+    for (size_t q = 0; q < kMaxQuads; ++q) {
         // Corners arrive bottom-left, bottom-right, top-left, top-right.
         GLushort base = GLushort(q * 4);
         GLushort* i = &indices[q * 6];
@@ -77,14 +77,14 @@ void GlRenderer::bindPipeline() {
     GL_CHECK(glBindBuffer(GL_ARRAY_BUFFER, vbo_));
     GL_CHECK(glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_));
     const GLsizei stride = sizeof(QuadVertex);
-    GL_CHECK(glEnableVertexAttribArray(SpriteProgram::POSITION));
-    GL_CHECK(glEnableVertexAttribArray(SpriteProgram::TEXCOORD));
-    GL_CHECK(glEnableVertexAttribArray(SpriteProgram::COLOR));
-    GL_CHECK(glVertexAttribPointer(SpriteProgram::POSITION, 2, GL_FLOAT, GL_FALSE, stride,
+    GL_CHECK(glEnableVertexAttribArray(SpriteProgram::kPosition));
+    GL_CHECK(glEnableVertexAttribArray(SpriteProgram::kTexcoord));
+    GL_CHECK(glEnableVertexAttribArray(SpriteProgram::kColor));
+    GL_CHECK(glVertexAttribPointer(SpriteProgram::kPosition, 2, GL_FLOAT, GL_FALSE, stride,
                                    reinterpret_cast<const void*>(offsetof(QuadVertex, pos))));
-    GL_CHECK(glVertexAttribPointer(SpriteProgram::TEXCOORD, 2, GL_FLOAT, GL_FALSE, stride,
+    GL_CHECK(glVertexAttribPointer(SpriteProgram::kTexcoord, 2, GL_FLOAT, GL_FALSE, stride,
                                    reinterpret_cast<const void*>(offsetof(QuadVertex, u))));
-    GL_CHECK(glVertexAttribPointer(SpriteProgram::COLOR, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+    GL_CHECK(glVertexAttribPointer(SpriteProgram::kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
                                    reinterpret_cast<const void*>(offsetof(QuadVertex, color))));
     GL_CHECK(glDisable(GL_DEPTH_TEST));
     GL_CHECK(glDisable(GL_CULL_FACE));
@@ -287,7 +287,7 @@ void GlRenderer::appendQuad(const Texture* texture, const Quad& quad, BlendMode 
     if (b.name != batchTexture_) {
         flush();
         batchTexture_ = b.name;
-    } else if (quadCount_ == MAX_QUADS) {
+    } else if (quadCount_ == kMaxQuads) {
         flush();
     }
     QuadVertex* v = &vertices_[quadCount_ * 4];
@@ -545,7 +545,7 @@ void GlRenderer::drawCaptureRadial(float sweptFraction) {
         // The captured image has GL's bottom-up rows.
         verts[i].u = fan[i].x / designW_;
         verts[i].v = fan[i].y / designH_;
-        verts[i].color = Color4B::WHITE;
+        verts[i].color = Color4B::kWhite;
     }
     GL_CHECK(glBindTexture(GL_TEXTURE_2D, captureTexture_));
     GL_CHECK(glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(verts.size() * sizeof(QuadVertex)),

@@ -80,7 +80,7 @@ private:
     bool ensureCaptureTarget(int w, int h);
     void releaseCaptureTarget();
 
-    static constexpr size_t MAX_QUADS = 4096; // 16-bit indices allow up to 16384
+    static constexpr size_t kMaxQuads = 4096; // 16-bit indices allow up to 16384
 
     std::unique_ptr<TextureStore> store_;
     std::unique_ptr<SpriteProgram> plain_, alphaTest_;

@@ -77,9 +77,9 @@ SpriteProgram::SpriteProgram(bool alphaTest) {
     program_ = glCreateProgram();
     glAttachShader(program_, vs);
     glAttachShader(program_, fs);
-    glBindAttribLocation(program_, POSITION, "a_position");
-    glBindAttribLocation(program_, TEXCOORD, "a_texCoord");
-    glBindAttribLocation(program_, COLOR, "a_color");
+    glBindAttribLocation(program_, kPosition, "a_position");
+    glBindAttribLocation(program_, kTexcoord, "a_texCoord");
+    glBindAttribLocation(program_, kColor, "a_color");
     glLinkProgram(program_);
     glDeleteShader(vs);
     glDeleteShader(fs);

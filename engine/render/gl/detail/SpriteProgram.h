@@ -10,7 +10,7 @@ namespace engine::gl {
 class SpriteProgram {
 public:
     // Attribute locations, shared by both builds.
-    static constexpr GLuint POSITION = 0, TEXCOORD = 1, COLOR = 2;
+    static constexpr GLuint kPosition = 0, kTexcoord = 1, kColor = 2;
 
     explicit SpriteProgram(bool alphaTest);
     ~SpriteProgram();

@@ -11,15 +11,15 @@ namespace engine::gl {
 namespace {
 
 // Each page starts with an 8 x 8 block: the left half white, the right half transparent.
-constexpr int RESERVED = 8;
-constexpr int WHITE_X = 2, CLEAR_X = 6, RESERVED_MID_Y = 4;
+constexpr int kReserved = 8;
+constexpr int kWhiteX = 2, kClearX = 6, kReservedMidY = 4;
 
 // One texel of padding around packed images, copied from their edge, keeps linear filtering
 // from bleeding neighbours into a sprite's border.
-constexpr int PAD = 1;
+constexpr int kPad = 1;
 
 // Packed slots are this many texels wide or a multiple of it.
-constexpr int SLOT_STEP = 8;
+constexpr int kSlotStep = 8;
 
 void setSampling() {
     GL_CHECK(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR));
@@ -73,17 +73,17 @@ TextureStore::~TextureStore() {
 }
 
 void TextureStore::addPage() {
-    Page page{0, AtlasShelves(options_.pageSize, RESERVED, RESERVED), 0};
+    Page page{0, AtlasShelves(options_.pageSize, kReserved, kReserved), 0};
     GL_CHECK(glGenTextures(1, &page.name));
     GL_CHECK(glBindTexture(GL_TEXTURE_2D, page.name));
     setSampling();
     GL_CHECK(glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, options_.pageSize, options_.pageSize, 0,
                           GL_RGBA, GL_UNSIGNED_BYTE, nullptr));
-    std::vector<uint8_t> block(RESERVED * RESERVED * 4, 0);
-    for (int y = 0; y < RESERVED; ++y)
-        std::memset(&block[size_t(y * RESERVED) * 4], 255, RESERVED / 2 * 4);
-    GL_CHECK(glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, RESERVED, RESERVED, GL_RGBA, GL_UNSIGNED_BYTE,
-                             block.data()));
+    std::vector<uint8_t> block(kReserved * kReserved * 4, 0);
+    for (int y = 0; y < kReserved; ++y)
+        std::memset(&block[size_t(y * kReserved) * 4], 255, kReserved / 2 * 4);
+    GL_CHECK(glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kReserved, kReserved, GL_RGBA,
+                             GL_UNSIGNED_BYTE, block.data()));
     pages_.push_back(std::move(page));
 }
 
@@ -104,8 +104,8 @@ long TextureStore::packedArea() const {
 
 TextureBinding TextureStore::texelOf(const Page& page, int x) const {
     float s = float(options_.pageSize);
-    return {page.name, (float(x) + 0.5f) / s, (float(RESERVED_MID_Y) + 0.5f) / s, 0.f,
-            0.f,       x == WHITE_X};
+    return {page.name, (float(x) + 0.5f) / s, (float(kReservedMidY) + 0.5f) / s, 0.f,
+            0.f,       x == kWhiteX};
 }
 
 const TextureStore::Page& TextureStore::firstPage() {
@@ -118,8 +118,8 @@ const TextureStore::Page& TextureStore::firstPage() {
 TextureBinding TextureStore::white(GLuint preferred) {
     for (const Page& p : pages_)
         if (p.name == preferred)
-            return texelOf(p, WHITE_X);
-    return texelOf(firstPage(), WHITE_X);
+            return texelOf(p, kWhiteX);
+    return texelOf(firstPage(), kWhiteX);
 }
 
 TextureStore::Entry& TextureStore::entryFor(Texture& texture) {
@@ -162,7 +162,7 @@ void TextureStore::flushIfPendingUses(const Entry& e) {
 void TextureStore::upload(Entry& e, const Texture& texture) {
     ++uploads_;
     if (!hasPixels(texture)) {
-        e.binding = texelOf(firstPage(), CLEAR_X);
+        e.binding = texelOf(firstPage(), kClearX);
         return;
     }
     bool packed = options_.atlas && texture.getPixelsWide() <= 2 * options_.maxPacked &&
@@ -190,7 +190,7 @@ void TextureStore::uploadOwn(Entry& e, const Texture& texture) {
 
 void TextureStore::uploadPacked(Entry& e, const Texture& texture) {
     const int w = texture.getPixelsWide(), h = texture.getPixelsHigh();
-    const int pw = w + 2 * PAD, ph = h + 2 * PAD;
+    const int pw = w + 2 * kPad, ph = h + 2 * kPad;
     if (e.ownName) {
         flushIfPendingUses(e);
         glDeleteTextures(1, &e.ownName);
@@ -203,7 +203,7 @@ void TextureStore::uploadPacked(Entry& e, const Texture& texture) {
         releaseSlot(e);
         // Labels change width with their text: a little room to the right lets most changes
         // re-render in place.
-        const int slotW = (pw + SLOT_STEP - 1) / SLOT_STEP * SLOT_STEP;
+        const int slotW = (pw + kSlotStep - 1) / kSlotStep * kSlotStep;
         int page = -1;
         AtlasShelves::Slot slot;
         if (!allocate(slotW, ph, page, slot)) {
@@ -218,19 +218,19 @@ void TextureStore::uploadPacked(Entry& e, const Texture& texture) {
     scratch_.resize(size_t(pw) * size_t(ph) * 4);
     const uint8_t* src = texture.pixels().data();
     for (int row = 0; row < ph; ++row) {
-        int sy = std::clamp(row - PAD, 0, h - 1);
+        int sy = std::clamp(row - kPad, 0, h - 1);
         uint8_t* dst = &scratch_[size_t(row) * size_t(pw) * 4];
         const uint8_t* line = src + size_t(sy) * size_t(w) * 4;
         std::memcpy(dst, line, 4);
-        std::memcpy(dst + 4 * PAD, line, size_t(w) * 4);
-        std::memcpy(dst + size_t(w + PAD) * 4, line + size_t(w - 1) * 4, 4);
+        std::memcpy(dst + 4 * kPad, line, size_t(w) * 4);
+        std::memcpy(dst + size_t(w + kPad) * 4, line + size_t(w - 1) * 4, 4);
     }
     const Page& page = pages_[size_t(e.page)];
     GL_CHECK(glBindTexture(GL_TEXTURE_2D, page.name));
     GL_CHECK(glTexSubImage2D(GL_TEXTURE_2D, 0, e.slot.x, e.slot.y, pw, ph, GL_RGBA,
                              GL_UNSIGNED_BYTE, scratch_.data()));
     float s = float(options_.pageSize);
-    e.binding = {page.name, float(e.slot.x + PAD) / s, float(e.slot.y + PAD) / s, float(w) / s,
+    e.binding = {page.name, float(e.slot.x + kPad) / s, float(e.slot.y + kPad) / s, float(w) / s,
                  float(h) / s};
 }
 

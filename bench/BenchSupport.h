@@ -1,0 +1,60 @@
+// What the game's benchmarks share: their numeric flags, a data folder of their own that goes
+// when the run ends, and the off-screen 1280 x 720 window a player's screen stands in for.
+#pragma once
+
+#include "engine/core/Platform.h"
+#include "engine/render/gl/SdlPlatform.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace bench {
+
+// The number after `flag` on the command line ("--frames 900"), or `fallback` without one.
+inline unsigned long flagValue(int argc, char** argv, const std::string& flag,
+                               unsigned long fallback) {
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (argv[i] == flag)
+            return std::strtoul(argv[i + 1], nullptr, 10);
+    }
+    return fallback;
+}
+
+// A fresh saved state for one benchmark run: every run starts from the same first-run state, and
+// the player's own save is never touched.
+class DataFolder {
+public:
+    DataFolder() {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "vorlaskade-bench-XXXXXX").string();
+        if (mkdtemp(pattern.data()))
+            path_ = pattern;
+    }
+    ~DataFolder() {
+        std::error_code ignored;
+        if (!path_.empty())
+            std::filesystem::remove_all(path_, ignored);
+    }
+    DataFolder(const DataFolder&) = delete;
+    DataFolder& operator=(const DataFolder&) = delete;
+
+    // Empty when no folder could be made.
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+// A hidden 1280 x 720 window with its GL context; null without a display (set
+// SDL_VIDEODRIVER=offscreen).
+inline std::unique_ptr<engine::Platform> offscreenWindow() {
+    engine::SdlPlatform::Options po;
+    po.width = 1280;
+    po.height = 720;
+    po.hidden = true;
+    return engine::SdlPlatform::create(po);
+}
+
+} // namespace bench
