@@ -103,8 +103,8 @@ TEST_F(LabelTest, MissingFontLogsOnceAndGivesZeroSize) {
 TEST_F(LabelTest, LabelWiderThanTheLargestTextureIsCutToIt) {
     auto& cache = TextureCache::instance();
     cache.setMaxTextureSide(2048);
-    RefPtr<Label> label(Label::createWithTTF(std::string(10000, 'W'), FONT, 24));
-    RefPtr<Label> start(Label::createWithTTF("WWWW", FONT, 24));
+    RefPtr<Label> label(Label::createWithTTF(std::string(10000, 'W'), kFont, 24));
+    RefPtr<Label> start(Label::createWithTTF("WWWW", kFont, 24));
     cache.setMaxTextureSide(0);
     ASSERT_TRUE(label && label->getTexture() && start && start->getTexture());
     const Texture* t = label->getTexture();
