@@ -35,7 +35,9 @@ bool parseScreenshot(const std::string& text, ScreenshotRequest& out) {
     if (colon == std::string::npos || !parseNumber(text.substr(0, colon), 9, out.frame))
         return false;
     out.file = text.substr(colon + 1);
-    return out.file.size() > 4 && out.file.compare(out.file.size() - 4, 4, ".png") == 0;
+    // Frames count from 1: the first one drawn is frame 1.
+    return out.frame >= 1 && out.file.size() > 4 &&
+           out.file.compare(out.file.size() - 4, 4, ".png") == 0;
 }
 
 } // namespace
@@ -97,7 +99,8 @@ ParseResult parseCommandLine(int argc, char** argv, const char* version) {
     for (const auto& s : shots) {
         ScreenshotRequest r;
         if (!parseScreenshot(s, r))
-            return fail("--screenshot: expected FRAME:FILE.png, got '" + s + "'");
+            return fail("--screenshot: expected FRAME:FILE.png (frames count from 1), got '" + s +
+                        "'");
         o.screenshots.push_back(r);
     }
     if (seed >= 0)

@@ -1,13 +1,17 @@
 #include "desktop/Runner.h"
 
 #include "desktop/Autopilot.h"
+#include "desktop/DataFolders.h"
+#include "desktop/FrameTimes.h"
 #include "desktop/InputMapper.h"
+#include "desktop/OutputFiles.h"
 #include "desktop/SdlInput.h"
 #include "desktop/TouchFeed.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/App.h"
 #include "engine/core/FileUtils.h"
 #include "engine/core/Log.h"
+#include "engine/core/Settings.h"
 #include "engine/headless/HeadlessDriver.h"
 #include "engine/render/RenderContext.h"
 #include "game/app/AppDelegate.h"
@@ -23,9 +27,11 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -43,47 +49,31 @@ constexpr unsigned long kCheckpointEvery = 30;
 
 // A headless run without a data folder of its own plays on a fresh, throw-away saved state: a
 // seeded run then replays exactly whatever was played before, and a demo never banks coins into
-// the player's real save.
-std::string makeScratchDataDir() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "vorlaskade-headless-XXXXXX").string();
-    if (!mkdtemp(pattern.data()))
-        return ".";
-    return pattern;
+// the player's real save. False (said on stderr) when no folder can be had; "" in `dir` means
+// playing without saving.
+bool resolveDataDir(const Options& o, std::unique_ptr<ScratchFolder>& scratch, std::string& dir) {
+    std::string error;
+    if (!o.dataDir.empty()) {
+        dir = o.dataDir;
+    } else if (const char* env = std::getenv("VORLASKADE_DATA_DIR"); env && *env) {
+        dir = env;
+    } else if (o.headless) {
+        scratch = ScratchFolder::create(error);
+        if (!scratch) {
+            std::fprintf(stderr, "vorlaskade: %s\n", error.c_str());
+            return false;
+        }
+        dir = scratch->path();
+    } else {
+        dir = userDataFolder(error);
+        if (dir.empty())
+            std::fprintf(stderr, "vorlaskade: %s; playing without saving\n", error.c_str());
+    }
+    return true;
 }
 
-std::string resolveDataDir(const Options& o, std::string& scratch) {
-    if (!o.dataDir.empty())
-        return o.dataDir;
-    if (const char* env = std::getenv("VORLASKADE_DATA_DIR"); env && *env)
-        return env;
-    if (o.headless) {
-        scratch = makeScratchDataDir();
-        return scratch;
-    }
-    if (char* pref = SDL_GetPrefPath("", "vorlaskade")) {
-        std::string dir = pref;
-        SDL_free(pref);
-        return dir;
-    }
-    return ".";
-}
-
-struct FrameTimes {
-    std::vector<double> micros;
-    double median() const {
-        if (micros.empty())
-            return 0;
-        std::vector<double> v = micros;
-        std::nth_element(v.begin(), v.begin() + long(v.size() / 2), v.end());
-        return v[v.size() / 2];
-    }
-    double worst() const {
-        return micros.empty() ? 0 : *std::max_element(micros.begin(), micros.end());
-    }
-};
-
-void writeSummary(const Options& o, unsigned long frames, const FrameTimes& times,
+// False (said on stderr) when the summary line or its JSON file could not be written.
+bool writeSummary(const Options& o, unsigned long frames, const FrameTimes& times,
                   const Autopilot& pilot) {
     BattleProbe::Numbers n = BattleProbe::numbers();
     uint64_t hash = BattleProbe::stateHash();
@@ -93,10 +83,13 @@ void writeSummary(const Options& o, unsigned long frames, const FrameTimes& time
         frames, n.score, n.kills, n.coins, n.level, pilot.botsDestroyedSeen(),
         pilot.matchesStarted(), pilot.bestScore(), pilot.bestLevel(), times.median(), times.worst(),
         static_cast<unsigned long long>(hash));
-    std::fflush(stdout);
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        std::fprintf(stderr, "vorlaskade: cannot write the summary to the standard output: %s\n",
+                     std::strerror(errno));
+        return false;
+    }
     if (o.summaryJson.empty())
-        return;
-    std::ofstream json(o.summaryJson, std::ios::trunc);
+        return true;
     char buf[2048];
     std::snprintf(
         buf, sizeof buf,
@@ -113,7 +106,12 @@ void writeSummary(const Options& o, unsigned long frames, const FrameTimes& time
         double(n.maxLife), n.experience, double(n.attack), double(n.defense), double(n.moveSpeed),
         n.bulletsPerShot, n.fireInterval, n.heroDefeated ? "true" : "false",
         static_cast<unsigned long long>(hash));
-    json << buf;
+    std::string error;
+    if (!writeOutputFile(o.summaryJson, buf, error)) {
+        std::fprintf(stderr, "vorlaskade: cannot write the summary %s\n", error.c_str());
+        return false;
+    }
+    return true;
 }
 
 class Shell {
@@ -127,15 +125,17 @@ public:
 private:
     bool setUp();
     // Resolves the data folder, the seed and the start mode (replay first, then the options).
-    Session::Options launchOptions();
+    Session::Options launchOptions(const std::string& dataDir);
     std::unique_ptr<engine::Platform> openPlatform();
     std::unique_ptr<engine::AudioBackend> openAudio() const;
     bool loadReplay();
     void feedInput(unsigned long frame);
     void afterFrame(unsigned long frame);
-    void saveScreenshots(unsigned long frame, engine::RenderContext& ctx) const;
+    void saveScreenshots(unsigned long frame, engine::RenderContext& ctx);
+    bool allScreenshotsTaken() const;
     void pace(Clock::time_point frameStart) const;
-    bool finish();
+    ExitStatus finish();
+    unsigned long lastFrame() const;
 
     const Options& o_;
     InputMapper mapper_;
@@ -153,16 +153,13 @@ private:
     unsigned seed_ = 0;
     int mode_ = 0;
     FrameTimes times_;
-    std::string scratchDataDir_; // a headless run's throw-away saved state, removed at the end
+    std::vector<bool> shotTaken_;            // by index in the options' screenshots
+    std::unique_ptr<ScratchFolder> scratch_; // a headless run's throw-away saved state
     std::optional<Session> session_;
 };
 
 Shell::~Shell() {
-    session_.reset();
-    if (!scratchDataDir_.empty()) {
-        std::error_code ignored;
-        std::filesystem::remove_all(scratchDataDir_, ignored);
-    }
+    session_.reset(); // the game lets go of its saved state before the scratch folder goes
 }
 
 // Without any content the game would play with placeholder squares: say where it looked instead.
@@ -253,9 +250,9 @@ std::unique_ptr<engine::AudioBackend> Shell::openAudio() const {
     return nullptr;
 }
 
-Session::Options Shell::launchOptions() {
+Session::Options Shell::launchOptions(const std::string& dataDir) {
     Session::Options launch;
-    launch.dataDir = resolveDataDir(o_, scratchDataDir_);
+    launch.dataDir = dataDir;
     seed_ = replay_ ? replay_->seed : o_.seed.value_or(unsigned(std::time(nullptr)));
     mode_ = replay_ ? replay_->mode : o_.mode;
     if (o_.autoplay && mode_ == 0)
@@ -270,9 +267,12 @@ Session::Options Shell::launchOptions() {
 }
 
 bool Shell::setUp() {
-    if (!contentFound() || !loadReplay())
+    std::string dataDir;
+    if (!resolveDataDir(o_, scratch_, dataDir))
         return false;
-    switch (session_.emplace().launch(launchOptions())) {
+    if (dataDir.empty())
+        engine::Settings::instance().openWithoutFile();
+    switch (session_.emplace().launch(launchOptions(dataDir))) {
     case Session::Outcome::LAUNCHED:
         break;
     case Session::Outcome::NO_PLATFORM:
@@ -306,12 +306,26 @@ void Shell::feedInput(unsigned long frame) {
     mapper_.update(BattleProbe::sticks(), feed_);
 }
 
-void Shell::saveScreenshots(unsigned long frame, engine::RenderContext& ctx) const {
-    for (const auto& shot : o_.screenshots) {
-        if (shot.frame == frame && !ctx.saveScreenshot(shot.file))
-            std::fprintf(stderr, "vorlaskade: could not save the screenshot %s\n",
-                         shot.file.c_str());
+void Shell::saveScreenshots(unsigned long frame, engine::RenderContext& ctx) {
+    shotTaken_.resize(o_.screenshots.size());
+    for (size_t i = 0; i < o_.screenshots.size(); ++i) {
+        const ScreenshotRequest& shot = o_.screenshots[i];
+        if (shot.frame == frame)
+            shotTaken_[i] = ctx.saveScreenshot(shot.file);
     }
+}
+
+// A screenshot asked for and not written (no pixels, a full disk) is said once at the end.
+bool Shell::allScreenshotsTaken() const {
+    bool all = true;
+    for (size_t i = 0; i < o_.screenshots.size(); ++i) {
+        if (i < shotTaken_.size() && shotTaken_[i])
+            continue;
+        std::fprintf(stderr, "vorlaskade: could not save the screenshot %s (frame %lu)\n",
+                     o_.screenshots[i].file.c_str(), o_.screenshots[i].frame);
+        all = false;
+    }
+    return all;
 }
 
 void Shell::afterFrame(unsigned long frame) {
@@ -339,30 +353,56 @@ void Shell::pace(Clock::time_point frameStart) const {
         std::this_thread::sleep_for(wait);
 }
 
-bool Shell::finish() {
+ExitStatus Shell::finish() {
     unsigned long frames = engine::App::instance().getTotalFrames();
+    bool written = allScreenshotsTaken();
     if (!o_.recordFile.empty()) {
         record_.frames = frames;
         record_.events = feed_.recorded();
         if (!saveRecording(o_.recordFile, record_)) {
             std::fprintf(stderr, "vorlaskade: could not write the recording %s\n",
                          o_.recordFile.c_str());
-            return false;
+            written = false;
         }
     }
     if (o_.headless || o_.autoplay || replay_ || !o_.summaryJson.empty())
-        writeSummary(o_, frames, times_, pilot_);
-    return !replayDiverged_;
+        written = writeSummary(o_, frames, times_, pilot_) && written;
+    if (replayDiverged_)
+        return EXIT_DIVERGED;
+    return written ? EXIT_OK : EXIT_OUTPUT_FAILED;
+}
+
+// A screenshot of a frame the run never reaches could only fail at the end.
+bool screenshotsWithinRun(const Options& o, unsigned long lastFrame) {
+    for (const ScreenshotRequest& shot : o.screenshots) {
+        if (shot.frame > lastFrame) {
+            std::fprintf(stderr,
+                         "vorlaskade: --screenshot %lu:%s is past the run's last frame (%lu)\n",
+                         shot.frame, shot.file.c_str(), lastFrame);
+            return false;
+        }
+    }
+    return true;
+}
+
+unsigned long Shell::lastFrame() const {
+    return o_.frames > 0 ? static_cast<unsigned long>(o_.frames)
+           : replay_     ? replay_->frames
+           : o_.headless ? kDefaultHeadlessFrames
+                         : ~0ul;
 }
 
 int Shell::run() {
+    if (!checkOutputs(o_))
+        return EXIT_OUTPUT_FAILED;
+    if (!contentFound() || !loadReplay())
+        return EXIT_CANNOT_START;
+    const unsigned long limit = lastFrame();
+    if (!screenshotsWithinRun(o_, limit))
+        return EXIT_BAD_USAGE;
     if (!setUp())
-        return 1;
+        return EXIT_CANNOT_START;
     auto& app = engine::App::instance();
-    unsigned long limit = o_.frames > 0 ? static_cast<unsigned long>(o_.frames)
-                          : replay_     ? replay_->frames
-                          : o_.headless ? kDefaultHeadlessFrames
-                                        : ~0ul;
     while (app.getTotalFrames() < limit) {
         auto start = Clock::now();
 #ifdef VORLASKADE_HAVE_GL
@@ -373,15 +413,14 @@ int Shell::run() {
         feedInput(frame);
         auto t0 = Clock::now();
         app.frame();
-        times_.micros.push_back(
-            std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
+        times_.add(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
         pilot_.observe();
         afterFrame(frame + 1);
         pace(start);
     }
-    bool ok = finish();
+    const ExitStatus status = finish();
     session_.reset();
-    return ok ? 0 : 3;
+    return status;
 }
 
 } // namespace

@@ -1,10 +1,12 @@
 #include "desktop/TouchFeed.h"
 
 #include "engine/core/App.h"
+#include "engine/core/FileUtils.h"
 
+#include <charconv>
+#include <climits>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <sstream>
 
 namespace desktop {
@@ -40,6 +42,16 @@ std::optional<TouchPhase> phaseFromLetter(char c) {
     default:
         return std::nullopt;
     }
+}
+
+// A whole token of decimal digits that fits `T`: no sign (a "-1" must not wrap around to a huge
+// count), no trailing letters.
+template <typename T> bool readUnsigned(std::istream& in, T& out) {
+    std::string token;
+    if (!(in >> token) || token.empty() || token[0] < '0' || token[0] > '9')
+        return false;
+    const auto [end, ec] = std::from_chars(token.data(), token.data() + token.size(), out);
+    return ec == std::errc() && end == token.data() + token.size();
 }
 
 } // namespace
@@ -87,10 +99,14 @@ bool saveRecording(const std::string& path, const Recording& r) {
         out << line;
     }
     out << "end\n";
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file << out.str();
-    file.flush();
-    return bool(file);
+    // A full disk often shows only when the file is flushed or closed: both are checked.
+    const std::string text = out.str();
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file)
+        return false;
+    const bool written =
+        std::fwrite(text.data(), 1, text.size(), file) == text.size() && std::fflush(file) == 0;
+    return std::fclose(file) == 0 && written;
 }
 
 std::optional<Recording> parseRecording(const std::string& text, const std::string& expectedVersion,
@@ -103,12 +119,23 @@ std::optional<Recording> parseRecording(const std::string& text, const std::stri
     }
     Recording r;
     size_t count = 0;
-    auto header = [&](const char* key, auto& value) {
+    auto nextLine = [&](const char* key, std::istringstream& ls) {
         std::string k;
         if (!std::getline(in, line))
             return false;
-        std::istringstream ls(line);
-        return bool(ls >> k >> value) && k == key;
+        ls.str(line);
+        return bool(ls >> k) && k == key;
+    };
+    auto header = [&](const char* key, auto& value) {
+        std::istringstream ls;
+        if (!nextLine(key, ls))
+            return false;
+        return bool(ls >> value);
+    };
+    auto number = [&](const char* key, auto& value) {
+        std::istringstream ls;
+        std::string rest;
+        return nextLine(key, ls) && readUnsigned(ls, value) && !(ls >> rest);
     };
     if (!header("version", r.gameVersion)) {
         error = "recording is truncated or damaged (no version line)";
@@ -118,9 +145,20 @@ std::optional<Recording> parseRecording(const std::string& text, const std::stri
         error = "recording was made by version " + r.gameVersion + ", this is " + expectedVersion;
         return std::nullopt;
     }
-    if (!header("seed", r.seed) || !header("mode", r.mode) || !header("frames", r.frames) ||
-        !header("events", count)) {
+    unsigned mode = 0;
+    if (!number("seed", r.seed) || !number("mode", mode) || !number("frames", r.frames) ||
+        !number("events", count)) {
         error = "recording is truncated or damaged (bad header)";
+        return std::nullopt;
+    }
+    if (mode > 2) {
+        error = "recording is damaged (mode " + std::to_string(mode) + " is not 0, 1 or 2)";
+        return std::nullopt;
+    }
+    r.mode = int(mode);
+    if (r.frames > Recording::MAX_FRAMES) {
+        error = "recording is damaged (" + std::to_string(r.frames) + " frames, at most " +
+                std::to_string(Recording::MAX_FRAMES) + ")";
         return std::nullopt;
     }
     if (count > 100'000'000) {
@@ -138,7 +176,8 @@ std::optional<Recording> parseRecording(const std::string& text, const std::stri
         char phase = 0;
         double x = 0, y = 0;
         std::istringstream ls(line);
-        if (!(ls >> e.frame >> phase >> e.id >> x >> y) || !phaseFromLetter(phase)) {
+        if (!readUnsigned(ls, e.frame) || !(ls >> phase >> e.id >> x >> y) ||
+            !phaseFromLetter(phase)) {
             // A last line without its newline is a file cut short, not a damaged one.
             error = in.eof() ? "recording is truncated (in event " + std::to_string(i + 1) + ")"
                              : "recording is damaged at event " + std::to_string(i + 1);
@@ -146,6 +185,11 @@ std::optional<Recording> parseRecording(const std::string& text, const std::stri
         }
         if (!r.events.empty() && e.frame < r.events.back().frame) {
             error = "recording is damaged (events out of order at " + std::to_string(i + 1) + ")";
+            return std::nullopt;
+        }
+        if (e.frame > r.frames) {
+            error =
+                "recording is damaged (event " + std::to_string(i + 1) + " after the last frame)";
             return std::nullopt;
         }
         e.phase = *phaseFromLetter(phase);
@@ -159,7 +203,7 @@ std::optional<Recording> parseRecording(const std::string& text, const std::stri
         r.events.push_back(e);
     }
     size_t checkpoints = 0;
-    if (!header("checkpoints", checkpoints) || checkpoints > 100'000'000) {
+    if (!number("checkpoints", checkpoints) || checkpoints > 100'000'000) {
         error = "recording is truncated or damaged (no checkpoints)";
         return std::nullopt;
     }
@@ -172,8 +216,8 @@ std::optional<Recording> parseRecording(const std::string& text, const std::stri
             return std::nullopt;
         }
         ls.str(line);
-        if (!(ls >> frame >> hex) || hex.size() != 16 ||
-            hex.find_first_not_of("0123456789abcdef") != std::string::npos) {
+        if (!readUnsigned(ls, frame) || !(ls >> hex) || hex.size() != 16 ||
+            hex.find_first_not_of("0123456789abcdef") != std::string::npos || frame > r.frames) {
             error = "recording is damaged at checkpoint " + std::to_string(i + 1);
             return std::nullopt;
         }
@@ -188,14 +232,13 @@ std::optional<Recording> parseRecording(const std::string& text, const std::stri
 
 std::optional<Recording> loadRecording(const std::string& path, const std::string& expectedVersion,
                                        std::string& error) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        error = "cannot read recording " + path;
+    const std::optional<std::string> text =
+        engine::readRegularFile(path, Recording::MAX_BYTES, error);
+    if (!text) {
+        error = "cannot read recording " + path + ": " + error;
         return std::nullopt;
     }
-    std::ostringstream text;
-    text << file.rdbuf();
-    return parseRecording(text.str(), expectedVersion, error);
+    return parseRecording(*text, expectedVersion, error);
 }
 
 } // namespace desktop

@@ -5,11 +5,11 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <sstream>
+#include <sys/stat.h>
 #include <system_error>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -106,7 +106,69 @@ FileUtils::ContentRoot resolveRoot(const std::string& chosen) {
     return result;
 }
 
+// Closes the descriptor on every exit path.
+struct FdCloser {
+    int fd;
+    ~FdCloser() {
+        if (fd >= 0) {
+            ::close(fd);
+        }
+    }
+};
+
+std::optional<std::string> refuse(std::string& error, int err, std::string why) {
+    error = std::move(why);
+    errno = err;
+    return std::nullopt;
+}
+
 } // namespace
+
+std::optional<std::string> readRegularFile(const std::string& path, size_t maxBytes,
+                                           std::string& error) {
+    // Non-blocking, so that opening a FIFO nobody writes to returns at once; fstat then refuses it.
+    FdCloser in{::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY)};
+    if (in.fd < 0) {
+        const int err = errno;
+        return refuse(error, err, std::strerror(err));
+    }
+    struct stat st {};
+    if (::fstat(in.fd, &st) != 0) {
+        const int err = errno;
+        return refuse(error, err, std::strerror(err));
+    }
+    if (S_ISDIR(st.st_mode)) {
+        return refuse(error, EISDIR, std::strerror(EISDIR));
+    }
+    if (!S_ISREG(st.st_mode)) {
+        return refuse(error, EINVAL, "not a regular file");
+    }
+    const std::string tooBig = "larger than " + std::to_string(maxBytes) + " bytes";
+    if (static_cast<unsigned long long>(st.st_size) > maxBytes) {
+        return refuse(error, EFBIG, tooBig);
+    }
+    std::string contents;
+    contents.reserve(static_cast<size_t>(st.st_size));
+    char buffer[8192];
+    for (;;) {
+        const ssize_t n = ::read(in.fd, buffer, sizeof buffer);
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            const int err = errno;
+            return refuse(error, err, std::strerror(err));
+        }
+        if (n == 0) {
+            return contents;
+        }
+        // The file may grow while it is read: the cap holds for what is read, not for the size.
+        if (contents.size() + static_cast<size_t>(n) > maxBytes) {
+            return refuse(error, EFBIG, tooBig);
+        }
+        contents.append(buffer, static_cast<size_t>(n));
+    }
+}
 
 FileUtils& FileUtils::instance() {
     static FileUtils fileUtils;
@@ -193,19 +255,12 @@ std::optional<std::string> FileUtils::getContents(const std::string& file) const
     if (path.empty()) {
         return std::nullopt;
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        logTagged(LogLevel::ERROR, "files", "cannot read %s: %s", path.c_str(),
-                  std::strerror(errno));
-        return std::nullopt;
+    std::string error;
+    std::optional<std::string> contents = readRegularFile(path, MAX_CONTENT_BYTES, error);
+    if (!contents) {
+        logTagged(LogLevel::ERROR, "files", "cannot read %s: %s", path.c_str(), error.c_str());
     }
-    std::ostringstream contents;
-    contents << in.rdbuf();
-    if (in.bad()) {
-        logTagged(LogLevel::ERROR, "files", "read error in %s", path.c_str());
-        return std::nullopt;
-    }
-    return contents.str();
+    return contents;
 }
 
 void FileUtils::setWritablePath(const std::string& dir) {

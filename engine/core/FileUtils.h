@@ -8,6 +8,7 @@
 // executable's folder, with no content.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -15,6 +16,14 @@
 #include <vector>
 
 namespace engine {
+
+// Reads a whole regular file of at most `maxBytes`. Anything else (a folder, a FIFO, a device, a
+// file larger than the cap or growing past it) is refused without reading more than the cap, so
+// a file that never ends can neither hang the game nor exhaust its memory. On failure returns
+// nullopt with `error` set to one line and errno to the cause (ENOENT when there is no file,
+// EFBIG when it is too large, EINVAL when it is not a regular file).
+std::optional<std::string> readRegularFile(const std::string& path, size_t maxBytes,
+                                           std::string& error);
 
 class FileUtils {
 public:
@@ -40,7 +49,9 @@ public:
     std::string fullPathForFilename(const std::string& file) const;
     // A probe: unlike fullPathForFilename it does not count as a missing lookup.
     bool isFileExist(const std::string& file) const;
-    // Whole file, through the search paths; nullopt when missing or unreadable.
+    // Whole file, through the search paths; nullopt when missing, unreadable, not a regular file
+    // or larger than MAX_CONTENT_BYTES.
+    static constexpr size_t MAX_CONTENT_BYTES = size_t(64) << 20;
     std::optional<std::string> getContents(const std::string& file) const;
 
     // Where saved state lives; created on first use.

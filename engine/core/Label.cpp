@@ -11,12 +11,14 @@
 
 #include "engine/core/FileUtils.h"
 #include "engine/core/Log.h"
+#include "engine/core/Texture.h"
 #include "engine/core/detail/SpriteGeometry.h"
 #include "engine/core/detail/TextRender.h"
 #include "engine/render/RenderContext.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <set>
 
 namespace engine {
@@ -40,6 +42,23 @@ detail::TextAlign toTextAlign(TextHAlignment a) {
         break;
     }
     return detail::TextAlign::CENTER;
+}
+
+// A label wider or taller than the largest texture the renderer can hold is cut to it: a name
+// of ten thousand letters shows its beginning rather than an invalid texture.
+void cutToLargestTexture(detail::TextImage& image) {
+    const int side = TextureCache::instance().maxTextureSide();
+    if (image.width <= side && image.height <= side)
+        return;
+    const int width = std::min(image.width, side);
+    const int height = std::min(image.height, side);
+    std::vector<uint8_t> cut(size_t(width) * size_t(height) * 4);
+    for (int y = 0; y < height; ++y)
+        std::memcpy(&cut[size_t(y) * size_t(width) * 4],
+                    &image.rgba[size_t(y) * size_t(image.width) * 4], size_t(width) * 4);
+    image.width = width;
+    image.height = height;
+    image.rgba = std::move(cut);
 }
 
 } // namespace
@@ -157,6 +176,7 @@ void Label::updateTextureIfDirty() {
         return;
     }
     ++renderCount_;
+    cutToLargestTexture(image);
     setContentSize(Size(float(image.width), float(image.height)));
     if (image.width == 0 || image.height == 0) {
         texture_ = {};

@@ -1,5 +1,6 @@
 #include "engine/core/Settings.h"
 
+#include "engine/core/FileUtils.h"
 #include "engine/core/Log.h"
 #include "engine/core/detail/DurableFile.h"
 
@@ -50,13 +51,23 @@ char typeFromName(const char* name) {
 constexpr unsigned kParseFlags =
     (pugi::parse_default | pugi::parse_ws_pcdata_single) & ~pugi::parse_eol;
 
+// The settings file holds a few kilobytes; anything far larger is not ours.
+constexpr size_t kMaxFileBytes = size_t(4) << 20;
+
+constexpr const char* kBlanks = " \t\n\r";
+
 bool isBlank(const char* text) {
-    for (; *text; ++text) {
-        if (*text != ' ' && *text != '\t' && *text != '\n' && *text != '\r') {
-            return false;
-        }
+    return std::string(text).find_first_not_of(kBlanks) == std::string::npos;
+}
+
+// A number or flag edited by hand may carry spaces or line breaks around it ("5000 ", a value
+// indented on a line of its own); they are not part of the value.
+std::string trimmed(const std::string& text) {
+    const size_t first = text.find_first_not_of(kBlanks);
+    if (first == std::string::npos) {
+        return {};
     }
-    return true;
+    return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
 }
 
 // Collects the entry's text; false when the element holds anything but text.
@@ -71,7 +82,8 @@ bool entryText(const pugi::xml_node& entry, std::string& text) {
     return true;
 }
 
-bool parseInt(const std::string& text, int& out) {
+bool parseInt(const std::string& untrimmed, int& out) {
+    const std::string text = trimmed(untrimmed);
     if (text.empty()) {
         return false;
     }
@@ -83,6 +95,23 @@ bool parseInt(const std::string& text, int& out) {
     }
     out = static_cast<int>(value);
     return true;
+}
+
+bool parseBool(const std::string& untrimmed, bool& out) {
+    const std::string text = trimmed(untrimmed);
+    if (text == "true" || text == "false") {
+        out = text == "true";
+        return true;
+    }
+    return false;
+}
+
+// A typed value whose text is not of its type: the getters give the default for it.
+bool isUnreadableValue(const std::string& stored) {
+    int number = 0;
+    bool flag = false;
+    return (stored[0] == kInt && !parseInt(stored.substr(1), number)) ||
+           (stored[0] == kBool && !parseBool(stored.substr(1), flag));
 }
 
 // pugixml accepts several top-level elements; a file of ours has exactly one.
@@ -160,16 +189,27 @@ std::string Settings::serialise(const std::map<std::string, std::string>& values
 void Settings::open(const std::string& path) {
     path_ = path;
     values_.clear();
+    saving_ = true;
     detail::removeStaleTemporaries(path);
-    const std::optional<std::string> text = detail::readWholeFile(path);
+    std::string error;
+    const std::optional<std::string> text = readRegularFile(path, kMaxFileBytes, error);
     if (!text) {
-        if (errno != ENOENT) {
+        if (errno == EISDIR || errno == ENOTDIR) {
+            // No saved state is there; saving then tells the player why it cannot be written.
             logTagged(LogLevel::ERROR, kTag, "cannot read %s: %s; starting with defaults",
-                      path.c_str(), std::strerror(errno));
+                      path.c_str(), error.c_str());
+        } else if (errno != ENOENT) {
+            // A file that is there but cannot be read may still hold the player's state: it is
+            // not damaged, and saving over it would lose it.
+            saving_ = false;
+            logTagged(LogLevel::ERROR, kTag,
+                      "cannot read %s: %s; starting with defaults and saving nothing", path.c_str(),
+                      error.c_str());
         }
         return;
     }
     if (parse(*text, values_)) {
+        warnAboutUnreadableValues();
         return;
     }
     const std::string aside = detail::setAsideDamaged(path);
@@ -185,19 +225,30 @@ void Settings::open(const std::string& path) {
     }
 }
 
+void Settings::warnAboutUnreadableValues() const {
+    for (const auto& [key, stored] : values_) {
+        if (!stored.empty() && isUnreadableValue(stored)) {
+            logTagged(LogLevel::WARN, kTag,
+                      "%s: the %s value of %s is not valid (\"%s\"); its default is used",
+                      path_.c_str(), typeName(stored[0]), key.c_str(), stored.c_str() + 1);
+        }
+    }
+}
+
+void Settings::openWithoutFile() {
+    path_.clear();
+    values_.clear();
+    saving_ = false;
+}
+
 bool Settings::getBoolForKey(const std::string& key, bool defaultValue) const {
     const auto it = values_.find(key);
-    if (it == values_.end() || it->second.empty() || it->second[0] != kBool) {
+    bool value = false;
+    if (it == values_.end() || it->second.empty() || it->second[0] != kBool ||
+        !parseBool(it->second.substr(1), value)) {
         return defaultValue;
     }
-    const std::string text = it->second.substr(1);
-    if (text == "true") {
-        return true;
-    }
-    if (text == "false") {
-        return false;
-    }
-    return defaultValue;
+    return value;
 }
 
 int Settings::getIntegerForKey(const std::string& key, int defaultValue) const {
@@ -240,6 +291,9 @@ void Settings::deleteValueForKey(const std::string& key) {
 }
 
 bool Settings::flush() {
+    if (!saving_) {
+        return false; // said once, when the store was opened
+    }
     if (path_.empty()) {
         logTagged(LogLevel::ERROR, kTag, "cannot save settings: no file was opened");
         return false;

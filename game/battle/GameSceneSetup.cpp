@@ -63,8 +63,8 @@ bool GameScene::init() {
     DateSave::driftLeaderboardAtMatchStart();
     upgradePannelTime = 0;
     visibleSize = App::instance().getVisibleSize();
-    // The last battle's result panel went with its scene.
-    gameEndBg = nullptr;
+    // The last battle's result panel and upgrade panel went with its scene.
+    gameEndBg = upgradePannelBg = nullptr;
     btn_home = btn_retry = nullptr;
 
     replaceBattleArray(bulletList);

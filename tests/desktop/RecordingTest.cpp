@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
 
 namespace {
 
@@ -30,6 +32,12 @@ std::string saved(const desktop::Recording& r) {
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+    const size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    return at == std::string::npos ? text : text.replace(at, from.size(), to);
 }
 
 TEST(RecordingTest, RoundTripKeepsEveryTouchExactly) {
@@ -58,6 +66,19 @@ TEST(RecordingTest, RefusesOtherVersionsAndDamagedFiles) {
         {"damaged event", std::string(text).replace(text.find("42 e"), 4, "42 z"), "damaged"},
         {"position beyond a float", std::string(text).replace(text.find("250.1"), 5, "2e53"),
          "damaged"},
+        // Every header field is held to its range: nothing wraps, nothing replays forever.
+        {"frames -1", replaced(text, "frames 300", "frames -1"), "bad header"},
+        {"frames 10^12", replaced(text, "frames 300", "frames 1000000000000"), "frames, at most"},
+        {"frames past a day", replaced(text, "frames 300", "frames 2592001"), "frames, at most"},
+        {"mode 3", replaced(text, "mode 1", "mode 3"), "mode 3"},
+        {"mode -1", replaced(text, "mode 1", "mode -1"), "bad header"},
+        {"seed -1", replaced(text, "seed 7", "seed -1"), "bad header"},
+        {"seed past 32 bits", replaced(text, "seed 7", "seed 4294967296"), "bad header"},
+        {"seed with letters", replaced(text, "seed 7", "seed 7x"), "bad header"},
+        {"events -1", replaced(text, "events 3", "events -1"), "bad header"},
+        {"event frame -1", replaced(text, "10 b", "-1 b"), "damaged"},
+        {"touch after the last frame", replaced(text, "42 e", "301 e"), "after the last frame"},
+        {"checkpoint after the last frame", replaced(text, "60 fedc", "999 fedc"), "checkpoint"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -66,6 +87,24 @@ TEST(RecordingTest, RefusesOtherVersionsAndDamagedFiles) {
         EXPECT_FALSE(desktop::parseRecording(c.text, version, error));
         EXPECT_NE(error.find(c.expectedWord), std::string::npos) << error;
     }
+}
+
+// Files that never end, or are no files at all, are refused at once without being read.
+TEST(RecordingTest, LoadsOnlyRegularFilesOfBoundedSize) {
+    const std::string dir = testing::TempDir() + "/recording_files";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const std::string fifo = dir + "/fifo.rec", sparse = dir + "/sparse.rec";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::ofstream(sparse) << saved(sample());
+    std::filesystem::resize_file(sparse, std::uintmax_t(40) << 30);
+    for (const std::string& path : {fifo, sparse, std::string("/dev/zero"), dir}) {
+        SCOPED_TRACE(path);
+        std::string error;
+        EXPECT_FALSE(desktop::loadRecording(path, "1.2.3", error));
+        EXPECT_NE(error.find("cannot read recording " + path), std::string::npos) << error;
+    }
+    std::filesystem::remove_all(dir);
 }
 
 } // namespace

@@ -2,7 +2,7 @@
 # End-to-end checks of the desktop binary, headless: determinism of seeded autoplay, replay of a
 # recording, and the command line's exit codes. Usage: headless_checks.sh VORLASKADE CHECK
 set -euo pipefail
-bin=$1
+bin=$(realpath "$1")
 check=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -33,6 +33,50 @@ replay)
   head -c 200 "$work/m.rec" > "$work/cut.rec"
   if "$bin" --headless --replay "$work/cut.rec" 2> "$work/cut.err"; then exit 1; fi
   grep -q "truncated" "$work/cut.err"
+  ;;
+scratch)
+  # A run whose scratch folder cannot be made says so and stops; it never removes the folder it
+  # was started in. /proc is a folder that not even root can make folders in.
+  mkdir "$work/victim"; echo precious > "$work/victim/keep"
+  for tmp in /proc "$work/missing" "$work/victim/keep"; do
+    set +e; (cd "$work/victim" && unset VORLASKADE_DATA_DIR && TMPDIR=$tmp "$bin" --headless --frames 30 > /dev/null 2> "$work/err"); status=$?; set -e
+    [ "$status" -eq 1 ] || { echo "TMPDIR=$tmp exited $status"; exit 1; }
+    grep -q "cannot make a scratch data folder in $tmp" "$work/err"
+  done
+  [ "$(cat "$work/victim/keep")" = precious ]
+  # A run killed by a signal leaves its folder; the next run clears it, and its own at the end.
+  mkdir "$work/tmp"
+  (unset VORLASKADE_DATA_DIR; TMPDIR="$work/tmp" exec "$bin" --headless --frames 100000000 > /dev/null 2>&1) &
+  killed=$!
+  for _ in $(seq 100); do [ -n "$(ls "$work/tmp")" ] && break; sleep 0.1; done
+  kill -9 "$killed"; wait "$killed" || true
+  [ "$(ls "$work/tmp" | wc -l)" -eq 1 ]
+  (unset VORLASKADE_DATA_DIR; TMPDIR="$work/tmp" "$bin" --headless --frames 30 > /dev/null 2>&1)
+  [ -z "$(ls "$work/tmp")" ] || { echo "left behind: $(ls "$work/tmp")"; exit 1; }
+  ;;
+outputs)
+  # An output that cannot be written is found before the match is played (a hundred million
+  # frames would take hours), with one line, and exit status 4.
+  for args in "--summary-json $work/missing/s.json" "--summary-json $work" \
+      "--record $work/missing/m.rec" "--screenshot 5:$work/missing/s.png"; do
+    set +e; timeout 60 "$bin" --headless --frames 100000000 $args > /dev/null 2> "$work/err"; status=$?; set -e
+    [ "$status" -eq 4 ] || { echo "'$args' exited $status"; exit 1; }
+    grep -q "^vorlaskade: cannot write the .* $work" "$work/err" || { cat "$work/err"; exit 1; }
+  done
+  # A write that fails at the end (a full disk) still says so and exits 4.
+  for args in "--summary-json /dev/full" "--record /dev/full"; do
+    set +e; "$bin" --headless --frames 30 $args > /dev/null 2> "$work/err"; status=$?; set -e
+    [ "$status" -eq 4 ] || { echo "'$args' exited $status"; exit 1; }
+    grep -q "/dev/full" "$work/err"
+  done
+  set +e; "$bin" --headless --frames 30 > /dev/full 2> "$work/err"; status=$?; set -e
+  [ "$status" -eq 4 ] && grep -q "standard output" "$work/err"
+  # Screenshots of frames the run never draws are refused as usage errors.
+  for args in "--screenshot 31:$work/s.png" "--screenshot 0:$work/s.png"; do
+    set +e; "$bin" --headless --frames 30 $args > /dev/null 2> "$work/err"; status=$?; set -e
+    [ "$status" -eq 2 ] || { echo "'$args' exited $status"; exit 1; }
+  done
+  [ ! -e "$work/s.png" ] && [ ! -e "$work/missing" ]
   ;;
 flags)
   for args in "--bogus" "--frames x" "--mode split" "--size 7" "--screenshot nope"; do

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <random>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -86,11 +88,72 @@ bool processIsGone(pid_t pid) {
     return ::kill(pid, 0) != 0 && errno == ESRCH;
 }
 
+std::string randomLetters(size_t count) {
+    // Not the C library's generator: the game's random numbers must stay untouched by saving.
+    static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    static std::random_device device;
+    std::string letters;
+    for (size_t i = 0; i < count; ++i) {
+        letters += kLetters[device() % (sizeof kLetters - 1)];
+    }
+    return letters;
+}
+
+bool allDigits(const std::string& text) {
+    return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
+}
+
+// Removes a leftover no writer holds: new writers keep theirs locked; older versions named theirs
+// "<path>.tmp-<pid>" without a lock, so those also need their process gone. The file goes while
+// its lock is held, so a writer that just made it sees it unlinked and picks another name.
+void removeIfStale(const fs::path& file, const std::string& suffix) {
+    if (allDigits(suffix) && (suffix.size() > 9 || !processIsGone(pid_t(std::stol(suffix))))) {
+        return;
+    }
+    Fd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+    struct stat st;
+    if (fd.get() >= 0 && ::fstat(fd.get(), &st) == 0 && S_ISREG(st.st_mode) &&
+        lockIsFree(fd.get())) {
+        ::unlink(file.c_str());
+    }
+}
+
 } // namespace
 
+int createLockedUnique(const std::string& prefix, int flags, std::string& name) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        name = prefix + randomLetters(6);
+        // O_EXCL with O_CREAT refuses any existing name, a symbolic link included.
+        const int fd =
+            ::open(name.c_str(), flags | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
+        if (fd < 0) {
+            if (errno == EEXIST) {
+                continue;
+            }
+            return -1;
+        }
+        // A cleaner may have taken the new file for a dead writer's before the lock was ours.
+        struct stat st {};
+        st.st_nlink = 1;
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &st) == 0 && st.st_nlink > 0) {
+            return fd;
+        }
+        if (st.st_nlink > 0) {
+            ::unlink(name.c_str());
+        }
+        ::close(fd);
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+bool lockIsFree(int fd) {
+    return ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+}
+
 bool replaceFileDurably(const std::string& path, const std::string& contents) {
-    const std::string temp = path + ".tmp-" + std::to_string(::getpid());
-    Fd out(::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+    std::string temp;
+    Fd out(createLockedUnique(path + ".tmp-", O_WRONLY, temp));
     if (out.get() < 0) {
         return fail(path, "create temporary", "");
     }
@@ -100,6 +163,9 @@ bool replaceFileDurably(const std::string& path, const std::string& contents) {
     if (::fsync(out.get()) != 0) {
         return fail(path, "fsync", temp);
     }
+    // The lock lives as long as any descriptor of the file: it must outlast the checked close
+    // below until the rename, or a cleaner could take the temporary for a dead writer's.
+    const Fd lock(::dup(out.get()));
     if (!out.close()) {
         return fail(path, "close", temp);
     }
@@ -144,41 +210,10 @@ void removeStaleTemporaries(const std::string& path) {
     std::error_code ec;
     for (const fs::directory_entry& entry : fs::directory_iterator(folderOf(path), ec)) {
         const std::string name = entry.path().filename().string();
-        if (name.compare(0, prefix.size(), prefix) != 0) {
+        if (name.compare(0, prefix.size(), prefix) != 0 || name.size() == prefix.size()) {
             continue;
         }
-        const std::string digits = name.substr(prefix.size());
-        if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos ||
-            digits.size() > 9) {
-            continue;
-        }
-        const pid_t pid = static_cast<pid_t>(std::stol(digits));
-        if (pid != ::getpid() && processIsGone(pid)) {
-            std::error_code removeError;
-            fs::remove(entry.path(), removeError);
-        }
-    }
-}
-
-std::optional<std::string> readWholeFile(const std::string& path) {
-    Fd in(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (in.get() < 0) {
-        return std::nullopt;
-    }
-    std::string contents;
-    char buffer[8192];
-    for (;;) {
-        const ssize_t n = ::read(in.get(), buffer, sizeof buffer);
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return std::nullopt;
-        }
-        if (n == 0) {
-            return contents;
-        }
-        contents.append(buffer, static_cast<size_t>(n));
+        removeIfStale(entry.path(), name.substr(prefix.size()));
     }
 }
 

@@ -1,39 +1,136 @@
 #include "engine/core/detail/ImageDecode.h"
 
+#include "engine/core/FileUtils.h"
+
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <climits>
 #include <cstring>
 
 namespace engine::detail {
 
-void premultiplyAlpha(std::vector<uint8_t>& rgba) {
-    for (size_t i = 0; i + 3 < rgba.size(); i += 4) {
-        unsigned a = rgba[i + 3];
-        if (a == 255)
-            continue;
-        for (size_t k = 0; k < 3; ++k)
-            rgba[i + k] = static_cast<uint8_t>((rgba[i + k] * a + 127) / 255);
-    }
+namespace {
+
+constexpr uint8_t PNG_SIGNATURE[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+
+uint32_t bigEndian32(const uint8_t* p) {
+    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
 }
 
-bool decodeImageFile(const std::string& path, DecodedImage& out, std::string& error) {
-    // IMG_Load needs no video subsystem, so headless runs get the real sizes.
-    SDL_Surface* loaded = IMG_Load(path.c_str());
-    if (!loaded) {
-        error = IMG_GetError();
+uint32_t bigEndian16(const uint8_t* p) {
+    return uint32_t(p[0]) << 8 | uint32_t(p[1]);
+}
+
+bool pngChunksComplete(const uint8_t* data, size_t size, std::string& error);
+
+bool readPngHeader(const uint8_t* data, size_t size, ImageHeader& header, std::string& error) {
+    // The signature, then the first chunk, which must be the 13-byte IHDR: width, height, ...
+    if (size < 33) {
+        error = "PNG header cut short";
         return false;
     }
+    if (bigEndian32(data + 8) != 13 || std::memcmp(data + 12, "IHDR", 4) != 0) {
+        error = "damaged PNG header";
+        return false;
+    }
+    header.format = ImageHeader::Format::PNG;
+    header.width = bigEndian32(data + 16);
+    header.height = bigEndian32(data + 20);
+    return pngChunksComplete(data, size, error);
+}
+
+// Every chunk, from the signature to the end chunk, lies whole within the bytes. The decoder's
+// reader does not stop at the end of its input (a short read leaves stale bytes it then parses,
+// warning without end), so a PNG cut short must be refused before it is handed over.
+bool pngChunksComplete(const uint8_t* data, size_t size, std::string& error) {
+    size_t at = 8;
+    while (at + 12 <= size) {
+        const uint32_t length = bigEndian32(data + at);
+        if (length > 0x7fffffffu) {
+            error = "damaged PNG chunk";
+            return false;
+        }
+        const bool last = std::memcmp(data + at + 4, "IEND", 4) == 0;
+        if (size - at - 12 < length)
+            break;
+        at += 12 + size_t(length);
+        if (last)
+            return true;
+    }
+    error = "PNG cut short";
+    return false;
+}
+
+// Start-of-frame markers carry the size: every SOFn but DHT (C4), JPG (C8) and DAC (CC).
+bool isStartOfFrame(uint8_t marker) {
+    return marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+}
+
+bool readJpegHeader(const uint8_t* data, size_t size, ImageHeader& header, std::string& error) {
+    size_t at = 2;
+    while (at + 4 <= size) {
+        if (data[at] != 0xFF) {
+            error = "damaged JPEG header";
+            return false;
+        }
+        const uint8_t marker = data[at + 1];
+        if (marker == 0xFF) { // fill byte
+            ++at;
+            continue;
+        }
+        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8)) { // markers without a length
+            at += 2;
+            continue;
+        }
+        if (marker == 0xD9 || marker == 0xDA) {
+            error = "JPEG without a frame header";
+            return false;
+        }
+        const uint32_t length = bigEndian16(data + at + 2);
+        if (length < 2) {
+            error = "damaged JPEG header";
+            return false;
+        }
+        if (isStartOfFrame(marker)) {
+            if (length < 7 || at + 9 > size) {
+                break;
+            }
+            header.format = ImageHeader::Format::JPEG;
+            header.height = bigEndian16(data + at + 5);
+            header.width = bigEndian16(data + at + 7);
+            return true;
+        }
+        at += 2 + length;
+    }
+    error = "JPEG header cut short";
+    return false;
+}
+
+bool withinLimits(const ImageHeader& h, const ImageLimits& limits, std::string& error) {
+    if (h.width == 0 || h.height == 0) {
+        error = "empty image";
+        return false;
+    }
+    const std::string size = std::to_string(h.width) + " x " + std::to_string(h.height);
+    if (h.width > uint32_t(limits.maxSide) || h.height > uint32_t(limits.maxSide)) {
+        error = size + " is larger than the largest texture (" + std::to_string(limits.maxSide) +
+                " pixels a side)";
+        return false;
+    }
+    if (uint64_t(h.width) * h.height > limits.maxPixels) {
+        error = size + " has more than " + std::to_string(limits.maxPixels) + " pixels";
+        return false;
+    }
+    return true;
+}
+
+// The surface's pixels as RGBA8, premultiplied, rows packed.
+bool copyPixels(SDL_Surface* loaded, DecodedImage& out, std::string& error) {
     // RGBA32 is R, G, B, A in memory order whatever the machine's byte order.
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(loaded);
     if (!rgba) {
         error = SDL_GetError();
-        return false;
-    }
-    if (rgba->w <= 0 || rgba->h <= 0) {
-        SDL_FreeSurface(rgba);
-        error = "empty image";
         return false;
     }
     out.width = rgba->w;
@@ -49,6 +146,70 @@ bool decodeImageFile(const std::string& path, DecodedImage& out, std::string& er
     SDL_FreeSurface(rgba);
     premultiplyAlpha(out.rgba);
     return true;
+}
+
+} // namespace
+
+void premultiplyAlpha(std::vector<uint8_t>& rgba) {
+    for (size_t i = 0; i + 3 < rgba.size(); i += 4) {
+        unsigned a = rgba[i + 3];
+        if (a == 255)
+            continue;
+        for (size_t k = 0; k < 3; ++k)
+            rgba[i + k] = static_cast<uint8_t>((rgba[i + k] * a + 127) / 255);
+    }
+}
+
+bool readImageHeader(const uint8_t* data, size_t size, ImageHeader& header, std::string& error) {
+    if (size >= 8 && std::memcmp(data, PNG_SIGNATURE, 8) == 0)
+        return readPngHeader(data, size, header, error);
+    if (size >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF)
+        return readJpegHeader(data, size, header, error);
+    error = "not a PNG or JPEG image";
+    return false;
+}
+
+bool decodeImage(const uint8_t* data, size_t size, const ImageLimits& limits, DecodedImage& out,
+                 std::string& error) {
+    ImageHeader header;
+    if (size > size_t(INT_MAX) || !readImageHeader(data, size, header, error) ||
+        !withinLimits(header, limits, error)) {
+        if (error.empty())
+            error = "image file too large";
+        return false;
+    }
+    // IMG_Load needs no video subsystem, so headless runs get the real sizes.
+    SDL_RWops* source = SDL_RWFromConstMem(data, int(size));
+    if (!source) {
+        error = SDL_GetError();
+        return false;
+    }
+    // The format's own loader: a typed load would still try every other decoder the library
+    // has (vector images among them) on bytes that only begin like a PNG or JPEG.
+    SDL_Surface* loaded =
+        header.format == ImageHeader::Format::PNG ? IMG_LoadPNG_RW(source) : IMG_LoadJPG_RW(source);
+    SDL_RWclose(source);
+    if (!loaded) {
+        error = IMG_GetError();
+        return false;
+    }
+    // The decoder's size is the header's, or the header lied about what the limits let through.
+    const bool sameSize =
+        uint32_t(loaded->w) == header.width && uint32_t(loaded->h) == header.height;
+    const bool ok = sameSize && copyPixels(loaded, out, error);
+    if (!sameSize)
+        error = "image size differs from its header";
+    SDL_FreeSurface(loaded);
+    return ok;
+}
+
+bool decodeImageFile(const std::string& path, const ImageLimits& limits, DecodedImage& out,
+                     std::string& error) {
+    const std::optional<std::string> bytes = readRegularFile(path, MAX_IMAGE_FILE_BYTES, error);
+    if (!bytes)
+        return false;
+    return decodeImage(reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size(), limits, out,
+                       error);
 }
 
 bool writePngFile(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba,

@@ -1,6 +1,7 @@
 // Image files to RGBA8 pixels with premultiplied alpha (row 0 at the top).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -13,8 +14,35 @@ struct DecodedImage {
     std::vector<uint8_t> rgba; // premultiplied
 };
 
-// Decodes a PNG or JPEG file; false (with `error` set) when it cannot be read or decoded.
-bool decodeImageFile(const std::string& path, DecodedImage& out, std::string& error);
+// What an image may measure to be decoded at all: no side beyond the largest texture the
+// renderer can hold, and no more pixels than the cap (a 64 MiB RGBA image by default).
+struct ImageLimits {
+    int maxSide = 8192;
+    size_t maxPixels = size_t(16) << 20;
+};
+
+// An image file is at most this long; our largest is a few hundred KiB.
+constexpr size_t MAX_IMAGE_FILE_BYTES = size_t(64) << 20;
+
+// The format and size from a PNG or JPEG header, without decoding. False (with `error` set)
+// when the bytes are neither, or the header is cut short or damaged; for a PNG also when any
+// chunk up to its end chunk is cut short.
+struct ImageHeader {
+    enum class Format { PNG, JPEG } format = Format::PNG;
+    uint32_t width = 0;
+    uint32_t height = 0;
+};
+bool readImageHeader(const uint8_t* data, size_t size, ImageHeader& header, std::string& error);
+
+// Decodes PNG or JPEG bytes held in memory. The header is checked against `limits` first, so an
+// image too large for the renderer is refused before any pixel is decoded; the decoder reads only
+// the given bytes, so a file cut short ends in an error. False with `error` set on failure.
+bool decodeImage(const uint8_t* data, size_t size, const ImageLimits& limits, DecodedImage& out,
+                 std::string& error);
+
+// Reads the file (a regular file of at most MAX_IMAGE_FILE_BYTES) and decodes it as above.
+bool decodeImageFile(const std::string& path, const ImageLimits& limits, DecodedImage& out,
+                     std::string& error);
 
 // Writes straight-alpha RGBA8 pixels (row 0 at the top) as a PNG file; false with `error` set
 // on failure. Tests make their image fixtures with it.

@@ -1,5 +1,6 @@
 #include "engine/core/Label.h"
 #include "engine/core/Log.h"
+#include "engine/core/Texture.h"
 #include "engine/core/detail/TextRender.h"
 
 #include <gtest/gtest.h>
@@ -96,6 +97,28 @@ TEST_F(LabelTest, MissingFontLogsOnceAndGivesZeroSize) {
     EXPECT_EQ(a->getTexture(), nullptr);
     ASSERT_EQ(lines_.size(), 1u);
     EXPECT_NE(lines_[0].find("font/no-such-font.ttf"), std::string::npos);
+}
+
+// A name of ten thousand letters is far wider than any texture: the label is cut to the largest
+// the renderer can hold (its start stays), never an image the renderer must refuse.
+TEST_F(LabelTest, LabelWiderThanTheLargestTextureIsCutToIt) {
+    auto& cache = TextureCache::instance();
+    cache.setMaxTextureSide(2048);
+    RefPtr<Label> label(Label::createWithTTF(std::string(10000, 'W'), kFont, 24));
+    RefPtr<Label> start(Label::createWithTTF("WWWW", kFont, 24));
+    cache.setMaxTextureSide(0);
+    ASSERT_TRUE(label && label->getTexture() && start && start->getTexture());
+    const Texture* t = label->getTexture();
+    EXPECT_EQ(t->getPixelsWide(), 2048);
+    EXPECT_EQ(t->getPixelsHigh(), start->getTexture()->getPixelsHigh());
+    EXPECT_EQ(label->getContentSize().width, 2048.f);
+    EXPECT_EQ(t->pixels().size(), size_t(t->getPixelsWide()) * size_t(t->getPixelsHigh()) * 4);
+    // The first letters are drawn as they would be alone.
+    const Texture* s = start->getTexture();
+    for (int y = 0; y < s->getPixelsHigh(); ++y)
+        for (int x = 0; x < s->getPixelsWide() / 2; ++x)
+            ASSERT_EQ(t->alphaAt(x, y), s->alphaAt(x, y)) << x << "," << y;
+    EXPECT_EQ(cache.maxTextureSide(), TextureCache::DEFAULT_MAX_TEXTURE_SIDE);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <climits>
@@ -13,7 +14,9 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <random>
+#include <sched.h>
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
@@ -136,6 +139,32 @@ TEST_F(SettingsTest, UnparsableValuesInTheFileGiveTheDefault) {
     EXPECT_EQ(s.getIntegerForKey("empty", 3), 3);
     EXPECT_TRUE(s.getBoolForKey("maybe", true));
     EXPECT_EQ(s.getIntegerForKey("ok", 0), -12);
+    // No value is dropped without a word: each one that falls back to its default is named.
+    ASSERT_EQ(lines_.size(), 4u);
+    for (const char* key : {"big", "junk", "empty", "maybe"}) {
+        SCOPED_TRACE(key);
+        EXPECT_TRUE(std::any_of(lines_.begin(), lines_.end(), [&](const LogLine& l) {
+            return l.level == LogLevel::WARN &&
+                   l.text.find(std::string(" ") + key + " ") != std::string::npos;
+        }));
+    }
+}
+
+TEST_F(SettingsTest, HandEditedValuesMayCarrySpacesAndLineBreaks) {
+    writeFile(path_, "<settings>\n"
+                     "  <entry key='trailing' type='int'>5000 </entry>\n"
+                     "  <entry key='pretty' type='int'>\n    5000\n  </entry>\n"
+                     "  <entry key='tabbed' type='int'>\t-7\r\n</entry>\n"
+                     "  <entry key='flag' type='bool'>\n true \n</entry>\n"
+                     "  <entry key='name' type='string'> Ada </entry>\n"
+                     "</settings>\n");
+    Settings s;
+    s.open(path_);
+    EXPECT_EQ(s.getIntegerForKey("trailing", 0), 5000);
+    EXPECT_EQ(s.getIntegerForKey("pretty", 0), 5000);
+    EXPECT_EQ(s.getIntegerForKey("tabbed", 0), -7);
+    EXPECT_TRUE(s.getBoolForKey("flag", false));
+    EXPECT_EQ(s.getStringForKey("name"), " Ada ") << "a text keeps its spaces";
     EXPECT_TRUE(lines_.empty());
 }
 
@@ -264,6 +293,178 @@ TEST_F(SettingsTest, FailedFlushReturnsFalseLogsAndKeepsMemory) {
     }
 }
 
+// Runs `body` in a child process (as an ordinary user when the tests run as root, so that file
+// permissions apply) and returns its exit status; a child that hangs is stopped after 20 s.
+int inChild(bool asOrdinaryUser, const std::function<int()>& body) {
+    const pid_t child = fork();
+    if (child == 0) {
+        alarm(20);
+        if (asOrdinaryUser && geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) {
+            _exit(90);
+        }
+        _exit(body());
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// A saved state that is there but cannot be read is not damaged: the store starts on defaults,
+// says so once, and saves nothing over it, whatever the game asks.
+TEST_F(SettingsTest, UnreadableFileIsNeverSavedOver) {
+    const std::string saved = "<settings><entry key='coins' type='int'>5000</entry></settings>";
+    struct Case {
+        const char* name;
+        std::function<void(const std::string& path)> make;
+        bool asOrdinaryUser;
+    };
+    const std::vector<Case> cases{
+        {"no read permission",
+         [&](const std::string& path) {
+             writeFile(path, saved);
+             chmod(path.c_str(), 0);
+         },
+         true},
+        {"a FIFO nobody writes to", [](const std::string& path) { mkfifo(path.c_str(), 0600); },
+         false},
+        {"a link to a device that never ends",
+         [](const std::string& path) { fs::create_symlink("/dev/zero", path); }, false},
+        {"a sparse file far larger than a settings file",
+         [](const std::string& path) {
+             writeFile(path, "");
+             fs::resize_file(path, std::uintmax_t(40) << 30);
+         },
+         false},
+    };
+    chmod(dir_.c_str(), 0777); // the ordinary user may write here: only the file is unreadable
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::error_code ec;
+        fs::remove(path_, ec);
+        c.make(path_);
+        const auto before = fs::symlink_status(path_).type();
+        const auto sizeBefore = fs::is_regular_file(path_) ? fs::file_size(path_) : 0;
+        const int status = inChild(c.asOrdinaryUser, [&] {
+            engine::setLogSink(nullptr);
+            Settings s;
+            s.open(path_);
+            if (s.getIntegerForKey("coins", -1) != -1 || s.canSave()) {
+                return 1;
+            }
+            s.setIntegerForKey("coins", 0);
+            return s.flush() ? 2 : 0;
+        });
+        EXPECT_EQ(status, 0);
+        EXPECT_EQ(fs::symlink_status(path_).type(), before);
+        if (before == fs::file_type::regular) {
+            EXPECT_EQ(fs::file_size(path_), sizeBefore);
+        }
+        chmod(path_.c_str(), 0600);
+        if (c.asOrdinaryUser) {
+            EXPECT_EQ(readFile(path_), saved);
+        }
+        EXPECT_TRUE(filesStartingWith(dir_, "state.xml.").empty());
+    }
+    // Opening logs one line that names the file and the reason.
+    fs::remove(path_);
+    mkfifo(path_.c_str(), 0600);
+    Settings s;
+    s.open(path_);
+    ASSERT_EQ(lines_.size(), 1u);
+    EXPECT_EQ(lines_[0].level, LogLevel::ERROR);
+    EXPECT_NE(lines_[0].text.find(path_), std::string::npos) << lines_[0].text;
+    EXPECT_NE(lines_[0].text.find("not a regular file"), std::string::npos) << lines_[0].text;
+}
+
+// The temporary file of a save is the save's alone: a link planted where a writer could put it
+// is never written through, and writers that share a pid (each in its own PID namespace, as in
+// containers) never share a temporary.
+TEST_F(SettingsTest, TemporaryFilesCannotBeRedirectedOrShared) {
+    const fs::path victim = dir_ / "victim.txt";
+    writeFile(victim, "untouched");
+    for (int pid = getpid(); pid < getpid() + 50; ++pid) {
+        fs::create_symlink(victim, path_ + ".tmp-" + std::to_string(pid));
+    }
+    fs::create_symlink(victim, path_ + ".tmp-1");
+    Settings s;
+    s.open(path_);
+    s.setIntegerForKey("coins", 5000);
+    EXPECT_TRUE(s.flush());
+    EXPECT_EQ(readFile(victim), "untouched");
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(path_)));
+    Settings reread;
+    reread.open(path_);
+    EXPECT_EQ(reread.getIntegerForKey("coins"), 5000);
+    for (const std::string& name : filesStartingWith(dir_, "state.xml.tmp-")) {
+        EXPECT_TRUE(fs::is_symlink(dir_ / name)) << name << ": a writer left its temporary";
+    }
+}
+
+TEST_F(SettingsTest, WritersInTheirOwnPidNamespacesNeverClash) {
+    engine::setLogSink(nullptr);
+    constexpr int kWriters = 3, kSaves = 150;
+    std::vector<pid_t> writers;
+    for (int w = 0; w < kWriters; ++w) {
+        const pid_t outer = fork();
+        ASSERT_GE(outer, 0);
+        if (outer != 0) {
+            writers.push_back(outer);
+            continue;
+        }
+        // The grandchild is pid 1 of a new namespace, like every sandboxed instance.
+        if (unshare(CLONE_NEWPID) != 0) {
+            _exit(77);
+        }
+        const pid_t inner = fork();
+        if (inner == 0) {
+            Settings s;
+            s.open(path_);
+            int failed = 0;
+            for (int n = 0; n < kSaves; ++n) {
+                s.setIntegerForKey("coins", n);
+                s.setStringForKey("writer", std::string(4000, char('a' + w)));
+                failed += s.flush() ? 0 : 1;
+            }
+            _exit(failed == 0 ? 0 : 1);
+        }
+        int status = 0;
+        waitpid(inner, &status, 0);
+        _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 2);
+    }
+    int skipped = 0;
+    int torn = 0;
+    for (bool running = true; running;) {
+        std::map<std::string, std::string> values;
+        const std::string text = readFile(path_);
+        if (!text.empty() && !Settings::parse(text, values)) {
+            ++torn;
+        }
+        running = false;
+        for (pid_t& w : writers) {
+            int status = 0;
+            if (w == 0) {
+                continue;
+            }
+            if (waitpid(w, &status, WNOHANG) == 0) {
+                running = true;
+                continue;
+            }
+            w = 0;
+            ASSERT_TRUE(WIFEXITED(status));
+            if (WEXITSTATUS(status) == 77) {
+                ++skipped;
+            } else {
+                EXPECT_EQ(WEXITSTATUS(status), 0) << "a writer's saves failed";
+            }
+        }
+    }
+    if (skipped == kWriters) {
+        GTEST_SKIP() << "no PID namespaces here (unshare refused)";
+    }
+    EXPECT_EQ(torn, 0);
+    EXPECT_TRUE(filesStartingWith(dir_, "state.xml.tmp-").empty());
+}
+
 constexpr int kKeys = 46;
 
 // Saves state 0, 1, 2, ... (every key equal to the state number) until killed.
@@ -289,6 +490,11 @@ TEST_F(SettingsTest, KilledWriterLeavesAWholeSavedState) {
         ASSERT_GE(child, 0);
         if (child == 0) {
             saveForever(path_, lastSeen + 1);
+        }
+        // The first writer lives until its first save is in, however slow the machine (a
+        // sanitizer build forks slowly): every later round then has a saved state to lose.
+        for (int wait = 0; round == 0 && wait < 5000 && !fs::exists(path_); ++wait) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         std::this_thread::sleep_for(std::chrono::microseconds(500 + random() % 8000));
         kill(child, SIGKILL);

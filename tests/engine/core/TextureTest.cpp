@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -100,6 +101,75 @@ TEST_F(TextureTest, ReplacingPixelsBumpsTheVersion) {
     EXPECT_NE(t->version(), v);
     EXPECT_EQ(t->getPixelsWide(), 2);
     EXPECT_EQ(t->alphaAt(1, 0), 0);
+}
+
+std::string readAll(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void putBigEndian32(std::string& bytes, size_t at, uint32_t value) {
+    for (int i = 0; i < 4; ++i)
+        bytes[at + size_t(i)] = char((value >> (24 - 8 * i)) & 0xff);
+}
+
+// Images the renderer could not hold, or files cut short, end in the placeholder and one line,
+// quickly: the header is read before any pixel is decoded, and the decoder reads only the bytes
+// that are there.
+TEST_F(TextureTest, OversizedCutOrStrangeImagesAreRefusedWithAReason) {
+    writePng("real.png", 32, 8, std::vector<uint8_t>(32 * 8 * 4, 200));
+    const std::string real = readAll(dir_ / "real.png");
+    std::string huge = real;
+    putBigEndian32(huge, 16, 30000);
+    putBigEndian32(huge, 20, 30000);
+    std::string wide = real;
+    putBigEndian32(wide, 16, 0x7fffffff);
+    std::string empty = real;
+    putBigEndian32(empty, 20, 0);
+    // A JPEG's start-of-frame claiming 60000 x 60000.
+    const std::string bigJpeg("\xff\xd8\xff\xe0\x00\x04\x00\x00\xff\xc0\x00\x11\x08\xea\x60\xea\x60"
+                              "\x03\x01\x22\x00\x02\x11\x01\x03\x11\x01\xff\xd9",
+                              29);
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* reason; // a word of the log line
+    };
+    const Case cases[] = {
+        {"huge.png", huge, "larger than the largest texture"},
+        {"wide.png", wide, "larger than the largest texture"},
+        {"empty.png", empty, "empty image"},
+        {"big.jpg", bigJpeg, "larger than the largest texture"},
+        {"cut41.png", real.substr(0, 41), "cut short"},
+        {"cut20.png", real.substr(0, 20), "cut short"},
+        {"cutjpeg.jpg", bigJpeg.substr(0, 12), "cut short"},
+        {"gif.png", "GIF89a\x01\x00\x01\x00", "not a PNG or JPEG"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ofstream(dir_ / c.name, std::ios::binary) << c.bytes;
+        Texture* t = TextureCache::instance().addImage(c.name);
+        ASSERT_NE(t, nullptr);
+        EXPECT_TRUE(t->isPlaceholder());
+        ASSERT_EQ(linesNaming(c.name), 1u);
+        EXPECT_NE(lines_.back().find(c.reason), std::string::npos) << lines_.back();
+    }
+    // Every cut of a real image is refused, never decoded into a partial picture or a loop.
+    for (size_t cut = 0; cut < real.size(); ++cut) {
+        detail::DecodedImage image;
+        std::string error;
+        EXPECT_FALSE(detail::decodeImage(reinterpret_cast<const uint8_t*>(real.data()), cut, {},
+                                         image, error))
+            << cut;
+    }
+    // The limit is the renderer's: with a smaller largest texture, the real image is refused too.
+    auto& cache = TextureCache::instance();
+    cache.removeAll();
+    cache.setMaxTextureSide(16);
+    EXPECT_TRUE(cache.addImage("real.png")->isPlaceholder());
+    cache.setMaxTextureSide(0); // back to the default
+    cache.removeAll();
+    EXPECT_FALSE(cache.addImage("real.png")->isPlaceholder());
 }
 
 } // namespace

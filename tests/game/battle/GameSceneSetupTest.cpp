@@ -145,3 +145,15 @@ TEST(GameSceneSetup, RunsWithoutAnyContentFiles) {
     battle.step(60);
     EXPECT_EQ(groundList->count(), 441u);
 }
+
+// A battle left with its upgrade panel open (the hero fell while the reels spun) takes the panel
+// with its scene: the next battle must not see it, or its touches read a freed panel.
+TEST(GameSceneSetup, ANewBattleHoldsNoPanelOfTheLastOne) {
+    BattleFixture battle(7);
+    battle.start()->addUpgradePannel();
+    ASSERT_NE(upgradePannelBg, nullptr);
+    engine::Scene* next = GameScene::createGameScene();
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(upgradePannelBg, nullptr);
+    EXPECT_EQ(gameEndBg, nullptr);
+}

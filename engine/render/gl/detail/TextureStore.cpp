@@ -47,6 +47,8 @@ TextureStore::TextureStore(const Options& options) : options_(options) {
     GLint maxSize = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
     options_.pageSize = std::min(options_.pageSize, int(maxSize));
+    // Images and labels are held to what this context can hold.
+    TextureCache::instance().setMaxTextureSide(int(maxSize));
     options_.maxPacked = std::min(options_.maxPacked, options_.pageSize / 4);
     options_.maxPages = std::max(options_.maxPages, 1);
     destroyedHook_ = [this](Texture* t) { textureDestroyed(t); };
