@@ -256,7 +256,7 @@ std::optional<std::string> FileUtils::getContents(const std::string& file) const
         return std::nullopt;
     }
     std::string error;
-    std::optional<std::string> contents = readRegularFile(path, MAX_CONTENT_BYTES, error);
+    std::optional<std::string> contents = readRegularFile(path, kMaxContentBytes, error);
     if (!contents) {
         logTagged(LogLevel::ERROR, "files", "cannot read %s: %s", path.c_str(), error.c_str());
     }

@@ -50,8 +50,8 @@ public:
     // A probe: unlike fullPathForFilename it does not count as a missing lookup.
     bool isFileExist(const std::string& file) const;
     // Whole file, through the search paths; nullopt when missing, unreadable, not a regular file
-    // or larger than MAX_CONTENT_BYTES.
-    static constexpr size_t MAX_CONTENT_BYTES = size_t(64) << 20;
+    // or larger than kMaxContentBytes.
+    static constexpr size_t kMaxContentBytes = size_t(64) << 20;
     std::optional<std::string> getContents(const std::string& file) const;
 
     // Where saved state lives; created on first use.

@@ -91,7 +91,7 @@ Texture* TextureCache::addImage(const std::string& file) {
 
     detail::DecodedImage image;
     std::string error;
-    if (!detail::decodeImageFile(path, {maxSide_, MAX_TEXTURE_PIXELS}, image, error)) {
+    if (!detail::decodeImageFile(path, {maxSide_, kMaxTexturePixels}, image, error)) {
         if (std::find(missing_.begin(), missing_.end(), file) == missing_.end())
             missing_.push_back(file);
         logTagged(LogLevel::WARN, "engine", "image not decodable: %s (%s)", file.c_str(),

@@ -62,12 +62,12 @@ public:
     Texture* placeholder();
     void removeAll();
     // The largest width or height a texture may have: what the renderer can hold (its backend
-    // sets its maximum texture size), DEFAULT_MAX_TEXTURE_SIDE without one. Larger images are
-    // refused before they are decoded (so are images of more than MAX_TEXTURE_PIXELS), and
+    // sets its maximum texture size), kDefaultMaxTextureSide without one. Larger images are
+    // refused before they are decoded (so are images of more than kMaxTexturePixels), and
     // labels are cut to it.
-    static constexpr int DEFAULT_MAX_TEXTURE_SIDE = 8192;
-    static constexpr size_t MAX_TEXTURE_PIXELS = size_t(16) << 20;
-    void setMaxTextureSide(int side) { maxSide_ = side > 0 ? side : DEFAULT_MAX_TEXTURE_SIDE; }
+    static constexpr int kDefaultMaxTextureSide = 8192;
+    static constexpr size_t kMaxTexturePixels = size_t(16) << 20;
+    void setMaxTextureSide(int side) { maxSide_ = side > 0 ? side : kDefaultMaxTextureSide; }
     int maxTextureSide() const { return maxSide_; }
 
     // Names asked for that did not resolve, in the order first asked (for tests and checks).
@@ -80,7 +80,7 @@ private:
     std::unordered_map<std::string, RefPtr<Texture>> byPath_;
     std::vector<std::string> missing_;
     RefPtr<Texture> placeholder_;
-    int maxSide_ = DEFAULT_MAX_TEXTURE_SIDE;
+    int maxSide_ = kDefaultMaxTextureSide;
 };
 
 } // namespace engine

@@ -118,7 +118,7 @@ TEST_F(LabelTest, LabelWiderThanTheLargestTextureIsCutToIt) {
     for (int y = 0; y < s->getPixelsHigh(); ++y)
         for (int x = 0; x < s->getPixelsWide() / 2; ++x)
             ASSERT_EQ(t->alphaAt(x, y), s->alphaAt(x, y)) << x << "," << y;
-    EXPECT_EQ(cache.maxTextureSide(), TextureCache::DEFAULT_MAX_TEXTURE_SIDE);
+    EXPECT_EQ(cache.maxTextureSide(), TextureCache::kDefaultMaxTextureSide);
 }
 
 } // namespace
