@@ -17,14 +17,14 @@ namespace desktop {
 
 namespace {
 
-constexpr const char* SCRATCH_PREFIX = "vorlaskade-headless-";
-constexpr const char* APP_FOLDER = "vorlaskade";
+constexpr const char* kScratchPrefix = "vorlaskade-headless-";
+constexpr const char* kAppFolder = "vorlaskade";
 // Made in a scratch folder once its run holds the folder's lock: a folder with it and no lock
 // held belongs to a run that died.
-constexpr const char* LOCKED_MARK = ".held-by-a-run";
+constexpr const char* kLockedMark = ".held-by-a-run";
 // Older runs made their folders without the mark or the lock: such a folder is taken for a
 // leftover only once it is a day old, so a run of an older build is never pulled from under it.
-constexpr auto UNMARKED_AGE = std::chrono::hours(24);
+constexpr auto kUnmarkedAge = std::chrono::hours(24);
 
 std::string envValue(const char* name) {
     const char* value = std::getenv(name);
@@ -70,7 +70,7 @@ bool makeFolders(const fs::path& path, std::string& error) {
 }
 
 bool makeMark(const std::string& folder) {
-    const int fd = ::open((fs::path(folder) / LOCKED_MARK).c_str(),
+    const int fd = ::open((fs::path(folder) / kLockedMark).c_str(),
                           O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0)
         return false;
@@ -80,10 +80,10 @@ bool makeMark(const std::string& folder) {
 
 bool isLeftover(const fs::path& folder, const struct stat& st) {
     struct stat mark;
-    if (::lstat((folder / LOCKED_MARK).c_str(), &mark) == 0)
+    if (::lstat((folder / kLockedMark).c_str(), &mark) == 0)
         return true; // when its lock can be had
     const auto modified = std::chrono::system_clock::from_time_t(st.st_mtime);
-    return std::chrono::system_clock::now() - modified > UNMARKED_AGE;
+    return std::chrono::system_clock::now() - modified > kUnmarkedAge;
 }
 
 } // namespace
@@ -98,7 +98,7 @@ void removeStaleScratchFolders(const std::string& base) {
     for (const fs::directory_entry& entry : fs::directory_iterator(base, ec)) {
         const std::string name = entry.path().filename().string();
         struct stat st;
-        if (name.rfind(SCRATCH_PREFIX, 0) != 0 || ::lstat(entry.path().c_str(), &st) != 0 ||
+        if (name.rfind(kScratchPrefix, 0) != 0 || ::lstat(entry.path().c_str(), &st) != 0 ||
             !isOurs(st))
             continue;
         if (!isLeftover(entry.path(), st))
@@ -117,7 +117,7 @@ std::unique_ptr<ScratchFolder> ScratchFolder::create(std::string& error) {
     const std::string base = scratchBase();
     removeStaleScratchFolders(base);
     for (int attempt = 0; attempt < 10; ++attempt) {
-        std::string pattern = (fs::path(base) / (std::string(SCRATCH_PREFIX) + "XXXXXX")).string();
+        std::string pattern = (fs::path(base) / (std::string(kScratchPrefix) + "XXXXXX")).string();
         if (!::mkdtemp(pattern.data())) {
             error = "cannot make a scratch data folder in " + base +
                     " (TMPDIR): " + std::strerror(errno);
@@ -149,7 +149,7 @@ std::string userDataFolder(std::string& error) {
         error = "no data folder: HOME is not set to an absolute path, nor is XDG_DATA_HOME";
         return "";
     }
-    const fs::path folder = base / APP_FOLDER;
+    const fs::path folder = base / kAppFolder;
     if (!makeFolders(folder, error))
         return "";
     return folder.string();

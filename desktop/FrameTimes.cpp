@@ -7,25 +7,25 @@ namespace desktop {
 
 namespace {
 
-constexpr double SMALLEST = 0.01; // us
-constexpr double GROWTH = 1.01;
+constexpr double kSmallest = 0.01; // us
+constexpr double kGrowth = 1.01;
 
 int bucketOf(double micros, int buckets) {
-    if (!(micros > SMALLEST))
+    if (!(micros > kSmallest))
         return 0;
-    const double index = std::log(micros / SMALLEST) / std::log(GROWTH);
+    const double index = std::log(micros / kSmallest) / std::log(kGrowth);
     return int(std::min(index, double(buckets - 1)));
 }
 
 // The middle of a bucket's range (geometrically), within half a percent of any time in it.
 double bucketValue(int bucket) {
-    return SMALLEST * std::pow(GROWTH, bucket + 0.5);
+    return kSmallest * std::pow(kGrowth, bucket + 0.5);
 }
 
 } // namespace
 
 void FrameTimes::add(double micros) {
-    ++buckets_[size_t(bucketOf(micros, BUCKETS))];
+    ++buckets_[size_t(bucketOf(micros, kBuckets))];
     ++count_;
     worst_ = std::max(worst_, micros);
 }
@@ -36,7 +36,7 @@ double FrameTimes::median() const {
     // The same element an exact median takes: the (count / 2)-th smallest, from 0.
     const uint64_t wanted = count_ / 2;
     uint64_t seen = 0;
-    for (int b = 0; b < BUCKETS; ++b) {
+    for (int b = 0; b < kBuckets; ++b) {
         seen += buckets_[size_t(b)];
         if (seen > wanted)
             return std::min(bucketValue(b), worst_);

@@ -18,8 +18,8 @@ public:
     uint64_t count() const { return count_; }
 
 private:
-    static constexpr int BUCKETS = 2800; // 0.01 us times 1.01^2800 is past 10^10 us (3 hours)
-    std::array<uint64_t, BUCKETS> buckets_{};
+    static constexpr int kBuckets = 2800; // 0.01 us times 1.01^2800 is past 10^10 us (3 hours)
+    std::array<uint64_t, kBuckets> buckets_{};
     uint64_t count_ = 0;
     double worst_ = 0;
 };

@@ -156,9 +156,9 @@ std::optional<Recording> parseRecording(const std::string& text, const std::stri
         return std::nullopt;
     }
     r.mode = int(mode);
-    if (r.frames > Recording::MAX_FRAMES) {
+    if (r.frames > Recording::kMaxFrames) {
         error = "recording is damaged (" + std::to_string(r.frames) + " frames, at most " +
-                std::to_string(Recording::MAX_FRAMES) + ")";
+                std::to_string(Recording::kMaxFrames) + ")";
         return std::nullopt;
     }
     if (count > 100'000'000) {
@@ -233,7 +233,7 @@ std::optional<Recording> parseRecording(const std::string& text, const std::stri
 std::optional<Recording> loadRecording(const std::string& path, const std::string& expectedVersion,
                                        std::string& error) {
     const std::optional<std::string> text =
-        engine::readRegularFile(path, Recording::MAX_BYTES, error);
+        engine::readRegularFile(path, Recording::kMaxBytes, error);
     if (!text) {
         error = "cannot read recording " + path + ": " + error;
         return std::nullopt;

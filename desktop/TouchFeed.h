@@ -36,12 +36,12 @@ private:
 // A recorded run: the seed, the start mode and every touch with its frame.
 //
 // The file is text: "vorlaskade-recording 1", then "version V", "seed S" (0 to 4294967295),
-// "mode M" (0 front page, 1 offline, 2 online), "frames F" (at most MAX_FRAMES), "events N" and N
+// "mode M" (0 front page, 1 offline, 2 online), "frames F" (at most kMaxFrames), "events N" and N
 // lines "FRAME PHASE ID X Y" (frames in order, none past F), "checkpoints N" and N lines
-// "FRAME HASH" (none past F), and "end". A file is at most MAX_BYTES long.
+// "FRAME HASH" (none past F), and "end". A file is at most kMaxBytes long.
 struct Recording {
-    static constexpr unsigned long MAX_FRAMES = 30ul * 60 * 60 * 24; // a day at 30 frames/s
-    static constexpr size_t MAX_BYTES = size_t(256) << 20;
+    static constexpr unsigned long kMaxFrames = 30ul * 60 * 60 * 24; // a day at 30 frames/s
+    static constexpr size_t kMaxBytes = size_t(256) << 20;
 
     std::string gameVersion;
     unsigned seed = 0;
@@ -57,7 +57,7 @@ bool saveRecording(const std::string& path, const Recording& recording);
 // made by another version, truncated, a header value out of its range, or a damaged line.
 std::optional<Recording> parseRecording(const std::string& text, const std::string& expectedVersion,
                                         std::string& error);
-// Reads a regular file of at most MAX_BYTES; anything else is refused with the reason.
+// Reads a regular file of at most kMaxBytes; anything else is refused with the reason.
 std::optional<Recording> loadRecording(const std::string& path, const std::string& expectedVersion,
                                        std::string& error);
 

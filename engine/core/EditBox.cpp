@@ -171,7 +171,7 @@ void EditBox::placeCaret() {
 }
 
 void EditBox::startCaret() {
-    schedule([this](float) { caret_->setVisible(!caret_->isVisible()); }, CARET_BLINK_SECONDS,
+    schedule([this](float) { caret_->setVisible(!caret_->isVisible()); }, kCaretBlinkSeconds,
              kCaretBlinkKey);
 }
 

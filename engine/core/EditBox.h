@@ -75,7 +75,7 @@ public:
     // each change); its x is the insertion point in the box's own coordinates.
     bool isCaretShown() const;
     float getCaretX() const;
-    static constexpr float CARET_BLINK_SECONDS = 0.5f;
+    static constexpr float kCaretBlinkSeconds = 0.5f;
 
     void onEnter() override;
     void onExit() override;

@@ -140,10 +140,10 @@ void FirstPage::initMyFirstPage() {
 // On a narrow screen the coin counter reaches over the title: the title keeps its left edge
 // and is made just small enough to end before the counter.
 void FirstPage::fitTitleBesideCounters(Sprite* title) const {
-    constexpr float gap = 8.f;
+    constexpr float kGap = 8.f;
     const float width = title->getContentSize().width;
     const float left = title->getPositionX() - 0.5f * width;
-    const float room = moneyPanel->getBoundingBox().minX() - gap - left;
+    const float room = moneyPanel->getBoundingBox().minX() - kGap - left;
     if (!(width > 0.f) || room >= width)
         return;
     const float scale = std::max(room, 0.f) / width;

@@ -50,15 +50,15 @@ struct Item {
 
 // Touching edges are fine; a shared area of more than a point is not.
 bool overlap(const Rect& a, const Rect& b) {
-    constexpr float slack = 1.f;
-    return a.minX() + slack < b.maxX() && b.minX() + slack < a.maxX() &&
-           a.minY() + slack < b.maxY() && b.minY() + slack < a.maxY();
+    constexpr float kSlack = 1.f;
+    return a.minX() + kSlack < b.maxX() && b.minX() + kSlack < a.maxX() &&
+           a.minY() + kSlack < b.maxY() && b.minY() + kSlack < a.maxY();
 }
 
 bool inside(const Rect& inner, const Rect& outer) {
-    constexpr float slack = 0.5f;
-    return inner.minX() >= outer.minX() - slack && inner.maxX() <= outer.maxX() + slack &&
-           inner.minY() >= outer.minY() - slack && inner.maxY() <= outer.maxY() + slack;
+    constexpr float kSlack = 0.5f;
+    return inner.minX() >= outer.minX() - kSlack && inner.maxX() <= outer.maxX() + kSlack &&
+           inner.minY() >= outer.minY() - kSlack && inner.maxY() <= outer.maxY() + kSlack;
 }
 
 std::string describe(const Rect& r) {

@@ -12,7 +12,7 @@ namespace engine::detail {
 
 namespace {
 
-constexpr uint8_t PNG_SIGNATURE[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+constexpr uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
 
 uint32_t bigEndian32(const uint8_t* p) {
     return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
@@ -161,7 +161,7 @@ void premultiplyAlpha(std::vector<uint8_t>& rgba) {
 }
 
 bool readImageHeader(const uint8_t* data, size_t size, ImageHeader& header, std::string& error) {
-    if (size >= 8 && std::memcmp(data, PNG_SIGNATURE, 8) == 0)
+    if (size >= 8 && std::memcmp(data, kPngSignature, 8) == 0)
         return readPngHeader(data, size, header, error);
     if (size >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF)
         return readJpegHeader(data, size, header, error);
@@ -205,7 +205,7 @@ bool decodeImage(const uint8_t* data, size_t size, const ImageLimits& limits, De
 
 bool decodeImageFile(const std::string& path, const ImageLimits& limits, DecodedImage& out,
                      std::string& error) {
-    const std::optional<std::string> bytes = readRegularFile(path, MAX_IMAGE_FILE_BYTES, error);
+    const std::optional<std::string> bytes = readRegularFile(path, kMaxImageFileBytes, error);
     if (!bytes)
         return false;
     return decodeImage(reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size(), limits, out,

@@ -22,7 +22,7 @@ struct ImageLimits {
 };
 
 // An image file is at most this long; our largest is a few hundred KiB.
-constexpr size_t MAX_IMAGE_FILE_BYTES = size_t(64) << 20;
+constexpr size_t kMaxImageFileBytes = size_t(64) << 20;
 
 // The format and size from a PNG or JPEG header, without decoding. False (with `error` set)
 // when the bytes are neither, or the header is cut short or damaged; for a PNG also when any
@@ -40,7 +40,7 @@ bool readImageHeader(const uint8_t* data, size_t size, ImageHeader& header, std:
 bool decodeImage(const uint8_t* data, size_t size, const ImageLimits& limits, DecodedImage& out,
                  std::string& error);
 
-// Reads the file (a regular file of at most MAX_IMAGE_FILE_BYTES) and decodes it as above.
+// Reads the file (a regular file of at most kMaxImageFileBytes) and decodes it as above.
 bool decodeImageFile(const std::string& path, const ImageLimits& limits, DecodedImage& out,
                      std::string& error);
 

@@ -209,7 +209,7 @@ TEST(FirstPageNameBox, ACaretBlinksAtTheInsertionPointWhileEditing) {
     const float afterAna = box->getCaretX();
     EXPECT_GT(afterAna, 10.f + 20.f) << "after the three letters, not at the box's start";
 
-    const int half = int(std::lround(engine::EditBox::CARET_BLINK_SECONDS * 30));
+    const int half = int(std::lround(engine::EditBox::kCaretBlinkSeconds * 30));
     front.driver().step(half);
     EXPECT_FALSE(box->isCaretShown());
     front.driver().step(half);
