@@ -5,6 +5,7 @@
 #include "engine/core/Platform.h"
 #include "engine/render/gl/SdlPlatform.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -49,6 +50,17 @@ private:
 
 // A hidden 1280 x 720 window with its GL context; null without a display (set
 // SDL_VIDEODRIVER=offscreen).
+// The machine's one-minute load, printed beside every paired figure: a shared machine drifts.
+inline double loadAverage() {
+    double load = 0;
+    if (FILE* f = std::fopen("/proc/loadavg", "r")) {
+        if (std::fscanf(f, "%lf", &load) != 1)
+            load = 0;
+        std::fclose(f);
+    }
+    return load;
+}
+
 inline std::unique_ptr<engine::Platform> offscreenWindow() {
     engine::SdlPlatform::Options po;
     po.width = 1280;

@@ -5,6 +5,7 @@
 // floor: what the game itself holds).
 //   SDL_VIDEODRIVER=offscreen gl_memory_soak [--frames 108000] [--from 9000] [--limit-mib 4]
 //                                            [--every 9000] [--seed 1] [--gl 1]
+#include "bench/BenchSupport.h"
 #include "desktop/HeadlessMatch.h"
 
 #include "engine/core/Log.h"
@@ -25,16 +26,6 @@ double residentMiB() {
         std::fclose(f);
     }
     return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
-}
-
-double loadAverage() {
-    double load = 0;
-    if (FILE* f = std::fopen("/proc/loadavg", "r")) {
-        if (std::fscanf(f, "%lf", &load) != 1)
-            load = 0;
-        std::fclose(f);
-    }
-    return load;
 }
 
 } // namespace
@@ -87,7 +78,7 @@ int main(int argc, char** argv) {
             return 2;
         }
         std::printf("%s, seed %u, load %.1f\n", gl ? "GL off-screen 960x640" : "no GL", seed,
-                    loadAverage());
+                    bench::loadAverage());
         for (unsigned long f = 1; f <= frames; ++f) {
             match.frame();
             if (f == from)
@@ -104,7 +95,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "gl_memory_soak: could not remove %s\n", options.dataDir.c_str());
     const double growth = last - atFrom;
     std::printf("growth from frame %lu to %lu: %.2f MiB (limit %.1f MiB), load %.1f\n", from,
-                frames, growth, limit, loadAverage());
+                frames, growth, limit, bench::loadAverage());
     if (growth >= limit) {
         std::printf("FAILED: resident memory grows\n");
         return 1;

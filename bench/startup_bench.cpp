@@ -100,16 +100,6 @@ double median(std::vector<double> v) {
     return v.empty() ? 0 : v[v.size() / 2];
 }
 
-double loadAverage() {
-    double load = 0;
-    if (FILE* f = std::fopen("/proc/loadavg", "r")) {
-        if (std::fscanf(f, "%lf", &load) != 1)
-            load = 0;
-        std::fclose(f);
-    }
-    return load;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -134,7 +124,7 @@ int main(int argc, char** argv) {
     if (gl)
         game.push_back("--gl");
     const std::vector<std::string> floor{dir + "/startup_floor"};
-    const double loadBefore = loadAverage();
+    const double loadBefore = bench::loadAverage();
     std::vector<double> gameMs, floorMs, ratios;
     for (int r = 0; r < runs; ++r) {
         double g = 0, f = 0;
@@ -159,7 +149,7 @@ int main(int argc, char** argv) {
     }
     std::printf("start-up to the first front-page frame (%s), %d runs, load %.1f -> %.1f: median "
                 "%.1f ms, min %.1f ms, max %.1f ms\n",
-                gl ? "GL off-screen 1280x720" : "headless", runs, loadBefore, loadAverage(),
+                gl ? "GL off-screen 1280x720" : "headless", runs, loadBefore, bench::loadAverage(),
                 median(gameMs), *std::min_element(gameMs.begin(), gameMs.end()),
                 *std::max_element(gameMs.begin(), gameMs.end()));
     if (gl)
