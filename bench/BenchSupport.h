@@ -48,8 +48,6 @@ private:
     std::string path_;
 };
 
-// A hidden 1280 x 720 window with its GL context; null without a display (set
-// SDL_VIDEODRIVER=offscreen).
 // The machine's one-minute load, printed beside every paired figure: a shared machine drifts.
 inline double loadAverage() {
     double load = 0;
@@ -61,12 +59,19 @@ inline double loadAverage() {
     return load;
 }
 
-inline std::unique_ptr<engine::Platform> offscreenWindow() {
+// A hidden window of `width` x `height` with its GL context; null without a display (set
+// SDL_VIDEODRIVER=offscreen).
+inline std::unique_ptr<engine::Platform> offscreenWindowOfSize(int width, int height) {
     engine::SdlPlatform::Options po;
-    po.width = 1280;
-    po.height = 720;
+    po.width = width;
+    po.height = height;
     po.hidden = true;
     return engine::SdlPlatform::create(po);
+}
+
+// The 1280 x 720 window a player's screen stands in for.
+inline std::unique_ptr<engine::Platform> offscreenWindow() {
+    return offscreenWindowOfSize(1280, 720);
 }
 
 } // namespace bench
