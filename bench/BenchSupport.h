@@ -23,6 +23,23 @@ inline unsigned long flagValue(int argc, char** argv, const std::string& flag,
     return fallback;
 }
 
+// "--size WxH" from the command line into width and height (left as they are without the flag);
+// false when the flag's value is not two positive numbers.
+inline bool sizeFlag(int argc, char** argv, int& width, int& height) {
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (std::string(argv[i]) != "--size")
+            continue;
+        int w = 0, h = 0;
+        char x = 0;
+        if (std::sscanf(argv[i + 1], "%d%c%d", &w, &x, &h) != 3 || (x != 'x' && x != 'X') ||
+            w <= 0 || h <= 0)
+            return false;
+        width = w;
+        height = h;
+    }
+    return true;
+}
+
 // A fresh saved state for one benchmark run: every run starts from the same first-run state, and
 // the player's own save is never touched.
 class DataFolder {

@@ -2,8 +2,8 @@
 //
 // The seeded autoplay match runs through the game's own launch on an off-screen GL window. Each
 // measured step plays one frame while bench/GlCapture records the GL stream the renderer sends,
-// then draws that same state three ways, in an order rotated every step, each timed from its
-// first call to glFinish (presenting included):
+// then draws that same state three ways, --rounds times in an order rotated every round, each
+// timed from its first call to glFinish (presenting included), the fastest of the rounds kept:
 //   game   the game's drawing of the frame again (the scene walk, the renderer, the driver);
 //   raw    the recorded stream played back by a bare GL loop: the frame's vertices in one
 //          upload, the same draws and clears with the same textures, blending, stencil and
@@ -14,8 +14,8 @@
 // game / floor is the battle frame's distance from its limit; game / raw is what the walk and
 // the renderer cost on top of the stream they send. One step's pictures are read back and held
 // against the game's.
-//   SDL_VIDEODRIVER=offscreen frame_replay_bench [--warmup 300] [--steps 200] [--seed 1]
-//                                                [--width 960] [--height 640] [--check-step 0]
+//   SDL_VIDEODRIVER=offscreen frame_replay_bench [--warmup 300] [--steps 200] [--rounds 3]
+//                                                [--seed 1] [--size 960x640] [--check-step 0]
 #include "bench/BenchSupport.h"
 #include "bench/GlCapture.h"
 #include "desktop/HeadlessMatch.h"
@@ -371,7 +371,7 @@ struct Samples {
 
 struct Options {
     unsigned seed = 1;
-    unsigned long warmup = 300, steps = 200, checkStep = 0;
+    unsigned long warmup = 300, steps = 200, rounds = 3, checkStep = 0;
     int width = 960, height = 640;
 };
 
@@ -380,9 +380,12 @@ Options readOptions(int argc, char** argv) {
     o.seed = unsigned(bench::flagValue(argc, argv, "--seed", o.seed));
     o.warmup = bench::flagValue(argc, argv, "--warmup", o.warmup);
     o.steps = std::max(1ul, bench::flagValue(argc, argv, "--steps", o.steps));
+    o.rounds = std::max(1ul, bench::flagValue(argc, argv, "--rounds", o.rounds));
     o.checkStep = bench::flagValue(argc, argv, "--check-step", o.checkStep);
-    o.width = int(bench::flagValue(argc, argv, "--width", unsigned(o.width)));
-    o.height = int(bench::flagValue(argc, argv, "--height", unsigned(o.height)));
+    if (!bench::sizeFlag(argc, argv, o.width, o.height)) {
+        std::fprintf(stderr, "frame_replay_bench: --size wants WxH, e.g. 1280x720\n");
+        std::exit(2);
+    }
     return o;
 }
 
@@ -427,19 +430,9 @@ private:
         }
         const Floor floor = floorOf(played, opaque_);
         const engine::RenderStats stats = match_.platform().renderer().lastFrameStats();
-        std::array<double, kVariants> ms{};
-        std::array<std::vector<uint8_t>, kVariants> pictures;
-        const bool check = step == options_.checkStep;
-        for (size_t k = 0; k < kVariants; ++k) {
-            const auto v = Variant((k + step) % kVariants);
-            ms[v] = msToFinish([&] { draw(v, played, floor.frame); });
-            if (check)
-                pictures[v] = readFrame(int(frameSize().width), int(frameSize().height));
-        }
-        if (check) {
-            rawDifference_ = compare(pictures[kRaw], pictures[kGame]);
-            floorDifference_ = compare(pictures[kFloor], pictures[kGame]);
-        }
+        if (step == options_.checkStep)
+            checkPictures(played, floor.frame);
+        const std::array<double, kVariants> ms = fastestOf(step, played, floor.frame);
         note(kGame, ms[kGame], stats.drawCalls, stats.quads);
         note(kRaw, ms[kRaw], drawsOf(played), quadsOf(played));
         note(kFloor, ms[kFloor], drawsOf(floor.frame), quadsOf(floor.frame));
@@ -449,6 +442,33 @@ private:
         gameOverRaw_.push_back(ms[kGame] / ms[kRaw]);
         gameOverFloor_.push_back(ms[kGame] / ms[kFloor]);
         return true;
+    }
+
+    // Each variant's fastest time over the rounds: whatever else the machine runs only ever
+    // adds to a time. The order rotates every round and every step.
+    std::array<double, kVariants> fastestOf(unsigned long step, const Frame& played,
+                                            const Frame& floor) {
+        std::array<double, kVariants> fastest;
+        fastest.fill(1e30);
+        for (unsigned long round = 0; round < options_.rounds; ++round) {
+            for (size_t k = 0; k < kVariants; ++k) {
+                const auto v = Variant((k + step + round) % kVariants);
+                fastest[v] = std::min(fastest[v], msToFinish([&] { draw(v, played, floor); }));
+            }
+        }
+        return fastest;
+    }
+
+    // Untimed: each variant's picture against the game's.
+    void checkPictures(const Frame& played, const Frame& floor) {
+        std::array<std::vector<uint8_t>, kVariants> pictures;
+        for (size_t v = 0; v < kVariants; ++v) {
+            draw(Variant(v), played, floor);
+            glFinish();
+            pictures[v] = readFrame(int(frameSize().width), int(frameSize().height));
+        }
+        rawDifference_ = compare(pictures[kRaw], pictures[kGame]);
+        floorDifference_ = compare(pictures[kFloor], pictures[kGame]);
     }
 
     void draw(Variant v, const Frame& played, const Frame& floor) {
@@ -482,10 +502,10 @@ private:
 
 void Bench::print(double loadBefore) const {
     const double median = 0.5;
-    std::printf("battle frame %dx%d, seed %u, %lu steps after %lu warm-up frames "
-                "(load %.1f before, %.1f after)\n",
+    std::printf("battle frame %dx%d, seed %u, %lu steps after %lu warm-up frames, the fastest "
+                "of %lu rounds a step (load %.1f before, %.1f after)\n",
                 options_.width, options_.height, options_.seed, options_.steps, options_.warmup,
-                loadBefore, bench::loadAverage());
+                options_.rounds, loadBefore, bench::loadAverage());
     if (skipped_ > 0)
         std::printf("  %u frames not replayable and skipped (%s)\n", skipped_, lastSkipReason_);
     std::printf("  %-6s %9s %8s %8s %6s %5s %6s\n", "", "median ms", "p10", "p90", "draws", "most",
