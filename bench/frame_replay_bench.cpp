@@ -13,7 +13,7 @@
 //          merged: on a frame drawn from one atlas page, one draw per blending change.
 // game / floor is the battle frame's distance from its limit; game / raw is what the walk and
 // the renderer cost on top of the stream they send. One step's pictures are read back and held
-// against the game's.
+// against the game's: the run fails (exit 1) when a replay's picture differs by more than 2/255.
 //   SDL_VIDEODRIVER=offscreen frame_replay_bench [--warmup 300] [--steps 200] [--rounds 3]
 //                                                [--seed 1] [--size 960x640] [--check-step 0]
 #include "bench/BenchSupport.h"
@@ -321,8 +321,12 @@ unsigned drawsOf(const Frame& frame) {
                                   [](const Step& s) { return s.kind != Step::Kind::kClear; }));
 }
 
+// The quads the frame's draws read (a transition's sweep counts as none).
 unsigned quadsOf(const Frame& frame) {
-    return unsigned(frame.vertices.size() / 4);
+    unsigned quads = 0;
+    for (const Step& s : frame.steps)
+        quads += s.kind == Step::Kind::kDraw ? s.quads : 0;
+    return quads;
 }
 
 template <class Draw> double msToFinish(Draw&& draw) {
@@ -369,6 +373,9 @@ struct Samples {
     std::vector<double> ms, draws, quads;
 };
 
+// Frames the battle may take to show its joysticks after the launch (30 s of game time).
+constexpr unsigned long kMostLoadingFrames = 900;
+
 struct Options {
     unsigned seed = 1;
     unsigned long warmup = 300, steps = 200, rounds = 3, checkStep = 0;
@@ -408,6 +415,10 @@ public:
     }
 
     void print(double loadBefore) const;
+    // Whether the checked step's replays drew the game's picture (channels within 2/255).
+    bool picturesMatch() const {
+        return rawDifference_.pixelsOver2 == 0 && floorDifference_.pixelsOver2 == 0;
+    }
 
 private:
     enum Variant { kGame, kRaw, kFloor, kVariants };
@@ -463,12 +474,33 @@ private:
     void checkPictures(const Frame& played, const Frame& floor) {
         std::array<std::vector<uint8_t>, kVariants> pictures;
         for (size_t v = 0; v < kVariants; ++v) {
+            spoilTargets(played);
             draw(Variant(v), played, floor);
             glFinish();
             pictures[v] = readFrame(int(frameSize().width), int(frameSize().height));
         }
         rawDifference_ = compare(pictures[kRaw], pictures[kGame]);
         floorDifference_ = compare(pictures[kFloor], pictures[kGame]);
+    }
+
+    // Leaves colours and stencil values no frame has in every target the frame draws into, so
+    // a variant that skips a clear or a region shows it in its picture instead of inheriting
+    // the previous variant's.
+    static void spoilTargets(const Frame& frame) {
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glStencilMask(0xFF);
+        glClearColor(1.f, 0.f, 1.f, 1.f);
+        glClearStencil(0x55);
+        std::vector<GLuint> done;
+        for (const Step& step : frame.steps) {
+            const GLuint target = step.state.framebuffer;
+            if (std::find(done.begin(), done.end(), target) != done.end())
+                continue;
+            done.push_back(target);
+            glBindFramebuffer(GL_FRAMEBUFFER, target);
+            glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, frame.steps.front().state.framebuffer);
     }
 
     void draw(Variant v, const Frame& played, const Frame& floor) {
@@ -553,11 +585,25 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "frame_replay_bench: no GL context (set SDL_VIDEODRIVER=offscreen)\n");
         return 1;
     }
-    for (unsigned long f = 0; f < options.warmup || !BattleProbe::sticks(); ++f)
+    // The loading overlay first, then the rest of the warm-up: frames count from the launch, as
+    // in the other benchmarks (the joysticks also vanish later, while a panel is open).
+    unsigned long played = 0;
+    for (; played < kMostLoadingFrames && !BattleProbe::sticks(); ++played)
+        match.frame();
+    if (!BattleProbe::sticks()) {
+        std::fprintf(stderr, "frame_replay_bench: no battle after %lu frames\n", played);
+        return 1;
+    }
+    for (; played < options.warmup; ++played)
         match.frame();
     Bench replay(options, match);
     if (!replay.run())
         return 1;
     replay.print(loadBefore);
+    if (!replay.picturesMatch()) {
+        std::printf("FAILED: a replay does not make the game's picture (the recording misses "
+                    "part of what the renderer draws)\n");
+        return 1;
+    }
     return 0;
 }
