@@ -321,6 +321,17 @@ unsigned drawsOf(const Frame& frame) {
                                   [](const Step& s) { return s.kind != Step::Kind::kClear; }));
 }
 
+// The textures the frame's quads are drawn from (the floor keeps them apart).
+unsigned texturesOf(const Frame& frame) {
+    std::vector<GLuint> seen;
+    for (const Step& s : frame.steps) {
+        if (s.kind == Step::Kind::kDraw &&
+            std::find(seen.begin(), seen.end(), s.state.texture) == seen.end())
+            seen.push_back(s.state.texture);
+    }
+    return unsigned(seen.size());
+}
+
 // The quads the frame's draws read (a transition's sweep counts as none).
 unsigned quadsOf(const Frame& frame) {
     unsigned quads = 0;
@@ -450,6 +461,7 @@ private:
         offFrame_.push_back(stats.culledQuads);
         gameUnblended_.push_back(stats.opaqueQuads);
         floorUnblended_.push_back(floor.unblendedQuads);
+        textures_.push_back(texturesOf(played));
         gameOverRaw_.push_back(ms[kGame] / ms[kRaw]);
         gameOverFloor_.push_back(ms[kGame] / ms[kFloor]);
         return true;
@@ -526,7 +538,8 @@ private:
     StreamPlayer player_;
     OpaqueTexels opaque_;
     std::array<Samples, kVariants> samples_;
-    std::vector<double> gameOverRaw_, gameOverFloor_, offFrame_, gameUnblended_, floorUnblended_;
+    std::vector<double> gameOverRaw_, gameOverFloor_, offFrame_, gameUnblended_, floorUnblended_,
+        textures_;
     PictureDifference rawDifference_, floorDifference_;
     unsigned skipped_ = 0;
     const char* lastSkipReason_ = "";
@@ -549,9 +562,10 @@ void Bench::print(double loadBefore) const {
                     quantile(s.draws, median), quantile(s.draws, 1), quantile(s.quads, median));
     }
     std::printf("  game quads: the scene's, %.0f of them off the frame and not sent; "
-                "unblended: game %.0f, floor %.0f\n",
+                "unblended: game %.0f, floor %.0f; textures a frame samples: %.0f (most %.0f)\n",
                 quantile(offFrame_, median), quantile(gameUnblended_, median),
-                quantile(floorUnblended_, median));
+                quantile(floorUnblended_, median), quantile(textures_, median),
+                quantile(textures_, 1));
     std::printf("  picture on step %lu against the game's: raw max channel difference %d/255 "
                 "(%zu pixels over 2), floor %d/255 (%zu pixels over 2)\n",
                 options_.checkStep, rawDifference_.most, rawDifference_.pixelsOver2,
