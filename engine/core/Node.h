@@ -181,6 +181,7 @@ protected:
     const Rect& drawnBox() const { return drawnBox_; }
 
 private:
+    friend class ActionManager;
     void insertChild(Node* child, int z);
     void sortChildrenNow();
     // The local-to-parent transform, brought up to date first (the drawing walk's way to it).
@@ -231,6 +232,9 @@ private:
     std::vector<Node*> children_;
     Node* parent_ = nullptr;
     bool running_ = false;
+    // Live entries the action manager holds for this node: most nodes never run an action, and
+    // their cleanup need not look through every running one.
+    unsigned actionEntries_ = 0;
     mutable bool transformDirty_ = true;
     // Set by a move alone: only the translation of the cached transform is stale.
     mutable bool positionDirty_ = false;
