@@ -116,7 +116,8 @@ bool writeSummary(const Options& o, unsigned long frames, const FrameTimes& time
 
 class Shell {
 public:
-    explicit Shell(const Options& o) : o_(o), input_(mapper_) {}
+    Shell(const Options& o, const std::function<void()>& firstFramePresented)
+        : o_(o), firstFramePresented_(firstFramePresented), input_(mapper_) {}
     ~Shell();
     Shell(const Shell&) = delete;
     Shell& operator=(const Shell&) = delete;
@@ -138,6 +139,7 @@ private:
     unsigned long lastFrame() const;
 
     const Options& o_;
+    const std::function<void()>& firstFramePresented_;
     InputMapper mapper_;
     SdlInput input_;
     TouchFeed feed_;
@@ -414,6 +416,8 @@ int Shell::run() {
         auto t0 = Clock::now();
         app.frame();
         times_.add(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
+        if (frame == 0 && firstFramePresented_)
+            firstFramePresented_();
         pilot_.observe();
         afterFrame(frame + 1);
         pace(start);
@@ -425,13 +429,13 @@ int Shell::run() {
 
 } // namespace
 
-int run(const Options& options) {
+int run(const Options& options, const std::function<void()>& firstFramePresented) {
     std::string complaint;
     engine::setLogLevel(
         terminalLogLevel(options.verbose, std::getenv("VORLASKADE_LOG"), complaint));
     if (!complaint.empty())
         std::fprintf(stderr, "vorlaskade: %s\n", complaint.c_str());
-    Shell shell(options);
+    Shell shell(options, firstFramePresented);
     return shell.run();
 }
 
