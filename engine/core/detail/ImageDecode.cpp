@@ -127,8 +127,11 @@ bool withinLimits(const ImageHeader& h, const ImageLimits& limits, std::string& 
 
 // The surface's pixels as RGBA8, premultiplied, rows packed.
 bool copyPixels(SDL_Surface* loaded, DecodedImage& out, std::string& error) {
-    // RGBA32 is R, G, B, A in memory order whatever the machine's byte order.
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    // RGBA32 is R, G, B, A in memory order whatever the machine's byte order. A PNG with alpha
+    // comes out of the decoder in it already: only other layouts are converted.
+    const bool converted = loaded->format->format != SDL_PIXELFORMAT_RGBA32;
+    SDL_Surface* rgba =
+        converted ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0) : loaded;
     if (!rgba) {
         error = SDL_GetError();
         return false;
@@ -143,7 +146,8 @@ bool copyPixels(SDL_Surface* loaded, DecodedImage& out, std::string& error) {
         std::memcpy(out.rgba.data() + size_t(y) * rowBytes, src + size_t(y) * size_t(rgba->pitch),
                     rowBytes);
     SDL_UnlockSurface(rgba);
-    SDL_FreeSurface(rgba);
+    if (converted)
+        SDL_FreeSurface(rgba);
     premultiplyAlpha(out.rgba);
     return true;
 }
@@ -201,6 +205,11 @@ bool decodeImage(const uint8_t* data, size_t size, const ImageLimits& limits, De
         error = "image size differs from its header";
     SDL_FreeSurface(loaded);
     return ok;
+}
+
+void prepareImageDecoders() {
+    // The library's loaders set themselves up on first use, which is not safe to race.
+    IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
 }
 
 bool decodeImageFile(const std::string& path, const ImageLimits& limits, DecodedImage& out,
