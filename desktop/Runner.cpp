@@ -131,6 +131,7 @@ private:
     std::unique_ptr<engine::AudioBackend> openAudio() const;
     bool loadReplay();
     void feedInput(unsigned long frame);
+    void afterFirstFrame();
     void afterFrame(unsigned long frame);
     void saveScreenshots(unsigned long frame, engine::RenderContext& ctx);
     bool allScreenshotsTaken() const;
@@ -206,8 +207,6 @@ std::unique_ptr<engine::Platform> Shell::openPlatform() {
         auto window = engine::SdlPlatform::create(po);
         if (window) {
             window_ = window.get();
-            if (!o_.headless)
-                input_.startGamepads();
             window_->onBackground = [this] { session_->app()->applicationDidEnterBackground(); };
             window_->onForeground = [this] { session_->app()->applicationWillEnterForeground(); };
             window_->onRawEvent = [this](const void* e) {
@@ -330,6 +329,17 @@ bool Shell::allScreenshotsTaken() const {
     return all;
 }
 
+// What a player need not wait for before the front page shows: the pads (those plugged in
+// already arrive as device-added events with the next events read).
+void Shell::afterFirstFrame() {
+    if (firstFramePresented_)
+        firstFramePresented_();
+#ifdef VORLASKADE_HAVE_GL
+    if (window_ && !o_.headless)
+        input_.startGamepads();
+#endif
+}
+
 void Shell::afterFrame(unsigned long frame) {
     if (!o_.recordFile.empty() && frame % kCheckpointEvery == 0)
         record_.checkpoints.emplace_back(frame, BattleProbe::stateHash());
@@ -416,8 +426,8 @@ int Shell::run() {
         auto t0 = Clock::now();
         app.frame();
         times_.add(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
-        if (frame == 0 && firstFramePresented_)
-            firstFramePresented_();
+        if (frame == 0)
+            afterFirstFrame();
         pilot_.observe();
         afterFrame(frame + 1);
         pace(start);
