@@ -263,7 +263,6 @@ Session::Options Shell::launchOptions(const std::string& dataDir) {
     launch.mode = mode_;
     launch.muted = o_.mute || o_.headless;
     launch.openPlatform = [this] { return openPlatform(); };
-    launch.openAudio = [this] { return openAudio(); };
     return launch;
 }
 
@@ -330,7 +329,7 @@ bool Shell::allScreenshotsTaken() const {
 }
 
 // What a player need not wait for before the front page shows: the pads (those plugged in
-// already arrive as device-added events with the next events read).
+// already arrive as device-added events with the next events read) and the sound.
 void Shell::afterFirstFrame() {
     if (firstFramePresented_)
         firstFramePresented_();
@@ -338,6 +337,10 @@ void Shell::afterFirstFrame() {
     if (window_ && !o_.headless)
         input_.startGamepads();
 #endif
+    // The sound device, and the mixer library with it. The front page makes no sound before a
+    // tap, and the battle asks for its engine sound again every frame it is not playing.
+    if (std::unique_ptr<engine::AudioBackend> audio = openAudio())
+        engine::Audio::instance().setBackend(std::move(audio));
 }
 
 void Shell::afterFrame(unsigned long frame) {
