@@ -23,6 +23,23 @@ inline unsigned long flagValue(int argc, char** argv, const std::string& flag,
     return fallback;
 }
 
+// "--size WxH" from the command line into width and height (left as they are without the flag);
+// false when the flag's value is not two positive numbers.
+inline bool sizeFlag(int argc, char** argv, int& width, int& height) {
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (std::string(argv[i]) != "--size")
+            continue;
+        int w = 0, h = 0;
+        char x = 0;
+        if (std::sscanf(argv[i + 1], "%d%c%d", &w, &x, &h) != 3 || (x != 'x' && x != 'X') ||
+            w <= 0 || h <= 0)
+            return false;
+        width = w;
+        height = h;
+    }
+    return true;
+}
+
 // A fresh saved state for one benchmark run: every run starts from the same first-run state, and
 // the player's own save is never touched.
 class DataFolder {
@@ -48,8 +65,6 @@ private:
     std::string path_;
 };
 
-// A hidden 1280 x 720 window with its GL context; null without a display (set
-// SDL_VIDEODRIVER=offscreen).
 // The machine's one-minute load, printed beside every paired figure: a shared machine drifts.
 inline double loadAverage() {
     double load = 0;
@@ -61,12 +76,19 @@ inline double loadAverage() {
     return load;
 }
 
-inline std::unique_ptr<engine::Platform> offscreenWindow() {
+// A hidden window of `width` x `height` with its GL context; null without a display (set
+// SDL_VIDEODRIVER=offscreen).
+inline std::unique_ptr<engine::Platform> offscreenWindowOfSize(int width, int height) {
     engine::SdlPlatform::Options po;
-    po.width = 1280;
-    po.height = 720;
+    po.width = width;
+    po.height = height;
     po.hidden = true;
     return engine::SdlPlatform::create(po);
+}
+
+// The 1280 x 720 window a player's screen stands in for.
+inline std::unique_ptr<engine::Platform> offscreenWindow() {
+    return offscreenWindowOfSize(1280, 720);
 }
 
 } // namespace bench

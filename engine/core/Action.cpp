@@ -62,11 +62,15 @@ void ActionInterval::startWithTarget(Node* target) {
     firstTick_ = true;
 }
 
+float ActionInterval::progressAt(float elapsed, float duration) {
+    float t = reachedEnd(elapsed, duration) ? 1.f : elapsed / duration;
+    return std::clamp(t, 0.f, 1.f);
+}
+
 void ActionInterval::step(float dt) {
     elapsed_ += dt;
     firstTick_ = false;
-    float t = reachedEnd(elapsed_, duration_) ? 1.f : elapsed_ / duration_;
-    update(std::clamp(t, 0.f, 1.f));
+    update(progressAt(elapsed_, duration_));
 }
 
 // --- ActionInstant ---
@@ -227,11 +231,13 @@ void FadeTo::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
     from_ = target->getOpacity();
 }
+uint8_t FadeTo::opacityAt(uint8_t from, uint8_t to, float t) {
+    float value = lerpExact(float(from), float(to), t);
+    return static_cast<uint8_t>(std::clamp(std::lround(value), 0L, 255L));
+}
 void FadeTo::update(float t) {
-    if (!target_)
-        return;
-    float value = lerpExact(float(from_), float(to_), t);
-    target_->setOpacity(static_cast<uint8_t>(std::clamp(std::lround(value), 0L, 255L)));
+    if (target_)
+        target_->setOpacity(opacityAt(from_, to_, t));
 }
 
 FadeOut* FadeOut::create(float duration) {

@@ -69,6 +69,9 @@ public:
     void startWithTarget(Node* target) override;
     float getElapsed() const { return elapsed_; }
     ActionInterval* clone() const override = 0;
+    // The progress a step hands to update() once `elapsed` of `duration` has passed: code that
+    // steps many timed changes in one pass uses it to land on the very values actions would.
+    static float progressAt(float elapsed, float duration);
     ActionInterval* reverse() const override = 0;
 
 protected:
@@ -158,6 +161,8 @@ public:
     FadeTo* reverse() const override; // returns a clone
     void startWithTarget(Node* target) override;
     void update(float t) override;
+    // The opacity update(t) sets on a fade from `from` to `to`.
+    static uint8_t opacityAt(uint8_t from, uint8_t to, float t);
 
 protected:
     uint8_t from_ = 255, to_ = 0;

@@ -12,10 +12,12 @@ void ActionManager::addAction(Action* action, Node* target) {
     // Appended: an action added while the manager walks its entries is not reached by that walk,
     // so it takes its first step in the next frame like any other.
     entries_.push_back(Entry{RefPtr<Action>(action), target, false, false});
+    ++target->actionEntries_;
 }
 
 void ActionManager::markRemoved(Entry& entry) {
     entry.removed = true;
+    --entry.target->actionEntries_;
 }
 
 void ActionManager::sweep() {
@@ -32,6 +34,8 @@ void ActionManager::removeAction(Action* action) {
 }
 
 void ActionManager::removeAllActionsFromTarget(Node* target) {
+    if (!target || target->actionEntries_ == 0)
+        return;
     for (Entry& e : entries_)
         if (!e.removed && e.target == target)
             markRemoved(e);
@@ -39,6 +43,8 @@ void ActionManager::removeAllActionsFromTarget(Node* target) {
 }
 
 void ActionManager::removeActionByTag(int tag, Node* target) {
+    if (!target || target->actionEntries_ == 0)
+        return;
     for (Entry& e : entries_)
         if (!e.removed && e.target == target && e.action->getTag() == tag) {
             markRemoved(e);
@@ -49,11 +55,14 @@ void ActionManager::removeActionByTag(int tag, Node* target) {
 
 void ActionManager::removeAllActions() {
     for (Entry& e : entries_)
-        markRemoved(e);
+        if (!e.removed)
+            markRemoved(e);
     sweep();
 }
 
 Action* ActionManager::getActionByTag(int tag, const Node* target) const {
+    if (!target || target->actionEntries_ == 0)
+        return nullptr;
     for (const Entry& e : entries_)
         if (!e.removed && e.target == target && e.action->getTag() == tag)
             return e.action.get();
@@ -61,9 +70,7 @@ Action* ActionManager::getActionByTag(int tag, const Node* target) const {
 }
 
 size_t ActionManager::numberOfRunningActionsInTarget(const Node* target) const {
-    return static_cast<size_t>(
-        std::count_if(entries_.begin(), entries_.end(),
-                      [target](const Entry& e) { return !e.removed && e.target == target; }));
+    return target ? target->actionEntries_ : 0;
 }
 
 size_t ActionManager::totalActions() const {
@@ -94,7 +101,7 @@ void ActionManager::update(float dt) {
             continue;
         action->step(dt);
         if (!entries_[i].removed && action->isDone()) {
-            entries_[i].removed = true;
+            markRemoved(entries_[i]);
             action->stop();
         }
     }

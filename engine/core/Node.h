@@ -172,6 +172,7 @@ protected:
     Vec2 anchor_{0.f, 0.f};
 
 private:
+    friend class ActionManager;
     void insertChild(Node* child, int z);
     void sortChildrenNow();
     // The local-to-parent transform, brought up to date first (the drawing walk's way to it).
@@ -199,6 +200,9 @@ private:
     std::vector<Node*> children_;
     Node* parent_ = nullptr;
     bool running_ = false;
+    // Live entries the action manager holds for this node: most nodes never run an action, and
+    // their cleanup need not look through every running one.
+    unsigned actionEntries_ = 0;
     mutable bool transformDirty_ = true;
     // Set by a move alone: only the translation of the cached transform is stale.
     mutable bool positionDirty_ = false;

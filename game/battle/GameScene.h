@@ -63,7 +63,6 @@ public:
                          float frameDelay);
     void removeTankFireSprite(engine::Node* node);
     void removeEffectObjectSprite(engine::Node* node, void* effect);
-    void removeTankYinSprite(engine::Node* node, void* mark);
 
     // --- bullet pass ---
     // Boxes hold their centre in origin and their width and height in size; touching overlaps.
@@ -170,6 +169,8 @@ private:
     void shakeScreen();
     void burstBullet(BulletObject* bullet, float scale);
     void addTrackMark(float worldX, float worldY, float rotation, const char* image);
+    // Fades the marks of this battle's list from now on (called once the list is made).
+    void startTrackMarkFades();
     void fireBotVolley(EnemyTankObject* bot);
     void addMuzzleFlash(const engine::Vec2& muzzle, float rotation);
     void runBotBehaviour(EnemyTankObject* bot);

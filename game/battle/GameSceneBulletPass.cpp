@@ -11,9 +11,12 @@
 #include "game/objects/TankParts.h"
 #include "game/widgets/ProgressView.h"
 
+#include <vector>
+
 using namespace engine;
 using battle::collisionBox;
 using battle::kSolidShare;
+using tankparts::BoxEdges;
 
 namespace {
 // Defence is a percentage: 25 turns a hit of 20 into 15.
@@ -37,15 +40,23 @@ void GameScene::burstBullet(BulletObject* bullet, float scale) {
 
 void GameScene::resolveBullets() {
     const float W = visibleSize.width, H = visibleSize.height;
+    if (bulletList->empty())
+        return;
+    // Walls stand still during the pass: their boxes are made once for all the bullets.
+    std::vector<BoxEdges> walls;
+    walls.reserve(houseListPool->count());
+    for (HouseObject* wall : *houseListPool)
+        walls.emplace_back(collisionBox(wall->sprite, kSolidShare));
+
     for (const RefPtr<BulletObject>& held : bulletList->snapshot()) {
         BulletObject* B = held.get();
         Sprite* sprite = B->sprite;
         sprite->setPosition(sprite->getPositionX() + B->velocityX,
                             sprite->getPositionY() + B->velocityY);
-        const Rect bulletBox = collisionBox(sprite);
+        const BoxEdges bulletEdges(collisionBox(sprite));
 
-        for (HouseObject* wall : *houseListPool) {
-            if (isRectCollision(bulletBox, collisionBox(wall->sprite, kSolidShare))) {
+        for (const BoxEdges& wall : walls) {
+            if (bulletEdges.overlaps(wall)) {
                 burstBullet(B, 1.5f);
                 break;
             }
@@ -55,7 +66,7 @@ void GameScene::resolveBullets() {
             if (E->tankId == B->shooterId)
                 continue;
             if (B->finished ||
-                !isRectCollision(bulletBox, collisionBox(E->bodySprite, kSolidShare)))
+                !bulletEdges.overlaps(BoxEdges(collisionBox(E->bodySprite, kSolidShare))))
                 continue;
             burstBullet(B, 1.5f);
             if (!E->shieldOn) {
@@ -76,7 +87,7 @@ void GameScene::resolveBullets() {
         }
 
         if (!B->finished && B->isEnemyBullet &&
-            isRectCollision(bulletBox, collisionBox(tankHero->bodySprite, kSolidShare))) {
+            bulletEdges.overlaps(BoxEdges(collisionBox(tankHero->bodySprite, kSolidShare)))) {
             if (!tankHero->shieldOn) {
                 const float damage = damageOf(B->power, tankHero->defense);
                 tankHero->life -= damage;

@@ -12,9 +12,27 @@
 #include "game/objects/TankHenji.h"
 #include "game/widgets/Shake.h"
 
+#include <map>
+#include <string>
+#include <utility>
 #include <vector>
 
 using namespace engine;
+
+namespace {
+
+// The frame names of an effect's animation, "<prefix>1.png" onwards: spelled out once per kind
+// of effect, since a busy frame starts several explosions.
+const std::vector<std::string>& effectFrameNames(const char* prefix, int frames) {
+    static auto* known = new std::map<std::pair<std::string, int>, std::vector<std::string>>();
+    auto [it, added] = known->try_emplace({prefix, frames});
+    if (added)
+        for (int i = 1; i <= frames; ++i)
+            it->second.push_back(format("%s%d.png", prefix, i));
+    return it->second;
+}
+
+} // namespace
 
 void GameScene::setHitAnimation(float x, float y, const char* sheetFile, const char* textureFile,
                                 const char* framePrefix, int frames, bool loop, bool flipX,
@@ -33,8 +51,8 @@ void GameScene::setHitAnimation(float x, float y, const char* sheetFile, const c
 
     SpriteFrameCache::instance().addSpriteFramesWithFile(sheetFile);
     Animation* animation = Animation::create();
-    for (int i = 1; i <= frames; ++i)
-        animation->addSpriteFrameWithName(format("%s%d.png", framePrefix, i));
+    for (const std::string& name : effectFrameNames(framePrefix, frames))
+        animation->addSpriteFrameWithName(name);
     animation->setDelayPerUnit(frameDelay);
 
     ActionInterval* play = Animate::create(animation);
@@ -65,10 +83,6 @@ void GameScene::removeEffectObjectSprite(Node*, void* effect) {
     static_cast<EffectObject*>(effect)->finished = true;
 }
 
-void GameScene::removeTankYinSprite(Node*, void* mark) {
-    static_cast<TankHenji*>(mark)->finished = true;
-}
-
 void GameScene::addTrackMark(float worldX, float worldY, float rotation, const char* image) {
     auto* mark = TankHenji::create();
     mark->initHenjiObjectFirst(worldX, worldY, image);
@@ -76,7 +90,40 @@ void GameScene::addTrackMark(float worldX, float worldY, float rotation, const c
     mark->sprite->setPosition(worldX - offSetX, worldY - offSetY);
     addChild(mark, 1);
     henJiList->addObject(mark);
-    mark->sprite->runAction(Sequence::create(
-        FadeOut::create(5.f),
-        CallFuncND::create([this](Node* n, void* d) { removeTankYinSprite(n, d); }, mark)));
+}
+
+namespace {
+
+// Fades every track mark of one battle, once a frame in the frame's action phase, as a fade-out
+// action on each mark would (hundreds of them are on the field). Being an action of the battle
+// layer it runs exactly when the marks' own actions would: also under the end panel after the
+// battle's update has stopped, and on the old battle during the wipe to the next one, which
+// has lists of its own by then (so the fader keeps the list it was made with). Marks are laid
+// by the battle's update, after the action phase, so a mark's first step falls in the next
+// frame, as an action's would.
+class TrackMarkFader : public ActionInterval {
+public:
+    static TrackMarkFader* create(RefArray<TankHenji>* marks) {
+        auto* fader = new TrackMarkFader();
+        fader->initWithDuration(0.f);
+        fader->marks_ = RefPtr<RefArray<TankHenji>>(marks);
+        fader->autorelease();
+        return fader;
+    }
+    TrackMarkFader* clone() const override { return create(marks_.get()); }
+    TrackMarkFader* reverse() const override { return clone(); }
+    bool isDone() const override { return false; }
+    void step(float dt) override {
+        for (TankHenji* mark : *marks_)
+            mark->stepFade(dt);
+    }
+
+private:
+    RefPtr<RefArray<TankHenji>> marks_;
+};
+
+} // namespace
+
+void GameScene::startTrackMarkFades() {
+    runAction(TrackMarkFader::create(henJiList));
 }

@@ -110,11 +110,16 @@ void GameScene::placeHouses() {
 }
 
 void GameScene::passMarks() {
-    for (const RefPtr<TankHenji>& mark : henJiList->snapshot()) {
+    // Walked by index: only the mark in hand leaves the list, and it is held until it is gone.
+    for (size_t i = 0; i < henJiList->count();) {
+        TankHenji* mark = henJiList->objectAtIndex(i);
         mark->sprite->setPosition(mark->worldX - offSetX, mark->worldY - offSetY);
-        if (!mark->finished)
+        if (!mark->finished) {
+            ++i;
             continue;
-        henJiList->removeObject(mark.get());
+        }
+        RefPtr<TankHenji> held(mark);
+        henJiList->removeObjectAtIndex(i);
         mark->sprite->removeFromParent();
         mark->removeFromParent();
     }

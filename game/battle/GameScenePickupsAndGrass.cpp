@@ -7,12 +7,15 @@
 #include "game/objects/EnemyTankObject.h"
 #include "game/objects/GroundObject.h"
 #include "game/objects/TankObject.h"
+#include "game/objects/TankParts.h"
 #include "game/objects/ToolsForTank.h"
 #include "game/widgets/ProgressView.h"
 
 #include <algorithm>
+#include <vector>
 
 using namespace engine;
+using tankparts::BoxEdges;
 
 namespace {
 constexpr uint8_t kHiddenOpacity = 60;
@@ -40,8 +43,8 @@ void GameScene::passGrass() {
     hero->inGrass = false;
     for (GroundObject* grass : *grassList) {
         grass->sprite->setPosition(grass->worldX - offSetX, grass->worldY - offSetY);
-        const Rect patch = battle::collisionBox(grass->sprite);
-        if (isRectCollision(patch, tankBox(hero->bodySprite))) {
+        const BoxEdges patch(battle::collisionBox(grass->sprite));
+        if (patch.overlaps(BoxEdges(tankBox(hero->bodySprite)))) {
             if (!hero->inGrass) {
                 hero->inGrass = true;
                 setTankOpacity(hero->bodySprite, hero->turretSprite, kHiddenOpacity);
@@ -56,7 +59,7 @@ void GameScene::passGrass() {
         }
         // Bots fade under grass too; the bot pass of this frame restores those that left it.
         for (EnemyTankObject* bot : *enemyList) {
-            if (!bot->inGrass && isRectCollision(patch, tankBox(bot->bodySprite))) {
+            if (!bot->inGrass && patch.overlaps(BoxEdges(tankBox(bot->bodySprite)))) {
                 bot->inGrass = true;
                 setTankOpacity(bot->bodySprite, bot->turretSprite, kHiddenOpacity);
             }
@@ -105,22 +108,35 @@ void GameScene::collectPickupByHero(ToolsForTank* tool) {
 }
 
 void GameScene::passPickups() {
-    const Rect heroBox = tankBox(tankHero->bodySprite);
+    const BoxEdges heroBox(tankBox(tankHero->bodySprite));
+    // The bots' boxes are made once and again only after a pickup was collected (which may
+    // level a bot up): the same boxes every test would make afresh.
+    std::vector<BoxEdges> botBoxes;
+    botBoxes.reserve(enemyList->count());
+    auto boxBots = [&botBoxes] {
+        botBoxes.clear();
+        for (EnemyTankObject* bot : *enemyList)
+            botBoxes.emplace_back(tankBox(bot->bodySprite));
+    };
+    boxBots();
     for (ToolsForTank* tool : *toolsList) {
         tool->sprite->setPosition(tool->worldX - offSetX, tool->worldY - offSetY);
         if (!tool->taken) {
-            const Rect box = battle::collisionBox(tool->sprite);
+            const BoxEdges box(battle::collisionBox(tool->sprite));
             // Everyone touching it in this frame collects it, each with the full bonus. Collecting
             // neither adds nor removes bots, so the list is walked as it stands.
+            size_t i = 0;
             for (EnemyTankObject* bot : *enemyList) {
-                if (isRectCollision(tankBox(bot->bodySprite), box)) {
+                if (botBoxes[i++].overlaps(box)) {
                     tool->taken = true;
                     collectPickupByBot(tool, bot);
+                    boxBots();
                 }
             }
-            if (isRectCollision(heroBox, box)) {
+            if (heroBox.overlaps(box)) {
                 tool->taken = true;
                 collectPickupByHero(tool);
+                boxBots();
             }
         }
         if (tool->taken) {

@@ -78,6 +78,7 @@ bool GameScene::init() {
     replaceBattleArray(scoreList);
     replaceBattleArray(newToolListPool);
     replaceBattleArray(grassList);
+    startTrackMarkFades();
 
     // Only measured: its size is the tile size of the whole field.
     RefPtr<Sprite> tileProbe(Sprite::create("ground3.png"));

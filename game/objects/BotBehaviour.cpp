@@ -10,6 +10,7 @@
 #include "game/objects/HouseObject.h"
 #include "game/objects/RandomDraw.h"
 #include "game/objects/TankObject.h"
+#include "game/objects/TankParts.h"
 #include "game/objects/ToolsForTank.h"
 
 #include <cmath>
@@ -93,11 +94,12 @@ void stepAlongHull(EnemyTankObject* bot) {
 void checkHouses(EnemyTankObject* bot, RefArray<HouseObject>* houses, float targetRotation) {
     if (!houses)
         return;
-    const Rect box = botBox(bot->bodySprite);
+    // Turning does not move the box: it is tested against every house as it stands.
+    const tankparts::BoxEdges box(botBox(bot->bodySprite));
     for (HouseObject* house : *houses) {
-        const float w = house->sprite->getContentSize().width;
-        const Rect houseBox(house->sprite->getPositionX(), house->sprite->getPositionY(), w, w);
-        if (overlap(box, houseBox)) {
+        const Sprite* wall = house->sprite;
+        const float w = wall->getContentSize().width;
+        if (box.overlaps(tankparts::BoxEdges(wall->getPositionX(), wall->getPositionY(), w, w))) {
             bot->turnCounter = kHouseTurnFrames;
             bot->bodySprite->setRotation(targetRotation - 120);
         }

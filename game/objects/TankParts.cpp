@@ -150,18 +150,4 @@ void runTrackAnimation(engine::Sprite* hull, const std::string& framePrefix) {
     runEndless(hull, animation);
 }
 
-bool boxesOverlap(float ax, float ay, float aw, float ah, float bx, float by, float bw, float bh) {
-    const double axd = ax, ayd = ay, awd = aw, ahd = ah;
-    const double bxd = bx, byd = by, bwd = bw, bhd = bh;
-    if (axd + awd / 2 < bxd - bwd / 2)
-        return false;
-    if (axd - awd / 2 > bxd + bwd / 2)
-        return false;
-    if (ayd + ahd / 2 < byd - bhd / 2)
-        return false;
-    if (ayd - ahd / 2 > byd + bhd / 2)
-        return false;
-    return true;
-}
-
 } // namespace tankparts

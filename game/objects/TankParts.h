@@ -47,8 +47,26 @@ engine::Sprite* addSpawnShield(engine::Sprite* hull, std::function<void(engine::
 // Loads the hull sheet and runs the endless two-frame track animation on the hull.
 void runTrackAnimation(engine::Sprite* hull, const std::string& framePrefix);
 
+// A (centre x, centre y, width, height) box by its edges, worked out in double precision once,
+// so that one box can be tested against many with four comparisons.
+struct BoxEdges {
+    double left, right, bottom, top;
+    BoxEdges(float x, float y, float w, float h)
+        : left(double(x) - double(w) / 2), right(double(x) + double(w) / 2),
+          bottom(double(y) - double(h) / 2), top(double(y) + double(h) / 2) {}
+    explicit BoxEdges(const engine::Rect& box)
+        : BoxEdges(box.origin.x, box.origin.y, box.size.width, box.size.height) {}
+    // Touching edges overlap.
+    bool overlaps(const BoxEdges& o) const {
+        return !(right < o.left) && !(left > o.right) && !(top < o.bottom) && !(bottom > o.top);
+    }
+};
+
 // Box-overlap test on (centre x, centre y, width, height) boxes, in double precision; touching
 // edges overlap.
-bool boxesOverlap(float ax, float ay, float aw, float ah, float bx, float by, float bw, float bh);
+inline bool boxesOverlap(float ax, float ay, float aw, float ah, float bx, float by, float bw,
+                         float bh) {
+    return BoxEdges(ax, ay, aw, ah).overlaps(BoxEdges(bx, by, bw, bh));
+}
 
 } // namespace tankparts

@@ -5,15 +5,18 @@
 namespace engine::detail {
 
 std::string vformat(const char* fmt, va_list args) {
-    // First pass measures, second pass writes; the va_list is consumed by each pass, so the
-    // measuring pass works on a copy.
-    va_list measure;
-    va_copy(measure, args);
-    const int length = std::vsnprintf(nullptr, 0, fmt, measure);
-    va_end(measure);
-    if (length <= 0) {
+    // Most texts (names, numbers, file names) fit a small buffer: one pass writes them there.
+    // A longer one takes a second pass into a string of its measured length; the va_list is
+    // consumed by each pass, so the first works on a copy.
+    char small[256];
+    va_list first;
+    va_copy(first, args);
+    const int length = std::vsnprintf(small, sizeof small, fmt, first);
+    va_end(first);
+    if (length <= 0)
         return {};
-    }
+    if (size_t(length) < sizeof small)
+        return std::string(small, size_t(length));
     std::string text(static_cast<size_t>(length), '\0');
     std::vsnprintf(text.data(), text.size() + 1, fmt, args);
     return text;

@@ -1,6 +1,8 @@
 #include "tests/game/battle/BattleFixture.h"
 
 #include "engine/audio/Audio.h"
+#include "engine/core/Action.h"
+#include "engine/core/Sprite.h"
 #include "game/objects/TankHenji.h"
 #include "game/widgets/ProgressView.h"
 
@@ -106,6 +108,44 @@ TEST(GameSceneFrameLoop, DrivingLaysAMarkEverySecondFrameThatFadesInFiveSeconds)
     battle.step(20);
     EXPECT_TRUE(first->finished);
     EXPECT_FALSE(henJiList->containsObject(first));
+}
+
+// Marks fade in one pass of the battle, not by an action each: the pass must show the same
+// opacity on the same frame and end on the same frame as the fade-out action it stands for,
+// also once the frame loop has stopped (the end panel shows the field fading under it).
+TEST(GameSceneFrameLoop, MarksFadeFrameByFrameAsAFadeOutActionWouldEvenAfterTheLoopStops) {
+    for (int stopAfter : {1000, 70}) {
+        BattleFixture battle(1);
+        GameScene* layer = battle.start();
+        layer->moveStickActive = true;
+        deflect(layer->moveRocker, Vec2(0, 30));
+        addTankCheYinCount = 0;
+        layer->driveHero(); // lays a mark now, between frames
+        engine::RefPtr<TankHenji> mark(henJiList->lastObject());
+        engine::RefPtr<engine::Sprite> markSprite(mark->sprite); // outlives the sweep
+        layer->moveStickActive = false;
+        layer->moveRocker->rockerDirection = 0;
+
+        engine::RefPtr<engine::Sprite> reference(engine::Sprite::create("tank6_yin_1.png"));
+        layer->addChild(reference.get());
+        bool referenceEnded = false;
+        reference->runAction(engine::Sequence::create(
+            engine::FadeOut::create(TankHenji::kFadeSeconds),
+            engine::CallFunc::create([&referenceEnded] { referenceEnded = true; })));
+
+        int endedAt = -1;
+        for (int frame = 1; frame <= 170; ++frame) {
+            if (frame == stopAfter)
+                layer->unscheduleUpdate();
+            battle.step();
+            ASSERT_EQ(markSprite->getOpacity(), reference->getOpacity()) << "frame " << frame;
+            ASSERT_EQ(mark->finished, referenceEnded) << "frame " << frame;
+            if (referenceEnded && endedAt < 0)
+                endedAt = frame;
+        }
+        EXPECT_EQ(endedAt, 150);
+        EXPECT_EQ(henJiList->containsObject(mark.get()), stopAfter < endedAt);
+    }
 }
 
 TEST(GameSceneFrameLoop, EngineSoundRunsOnTheMusicChannelOnlyWhileDriving) {
