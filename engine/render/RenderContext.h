@@ -36,6 +36,7 @@ struct RenderStats {
     unsigned opaqueQuads = 0; // sent with blending off (opaque texels at full opacity)
     unsigned textureUploads = 0;
     unsigned stencilLayers = 0;
+    unsigned cpuClips = 0;   // clipping layers that cut their content's quads instead (gl/)
     unsigned atlasPages = 0; // shared texture pages in use (backends that pack images)
 };
 

@@ -115,7 +115,8 @@ TEST_F(GlRendererTest, InvertedClippingNodeShowsOutsideTheStencilShape) {
     EXPECT_TRUE(near(img->pixel(40, 30), kGreen)) << "inside the rectangle";
     EXPECT_TRUE(near(img->pixel(20, 60), kBlack)) << "outside the outer clip";
     EXPECT_TRUE(near(img->pixel(5, 5), kBlue)) << "clipping ended with its node";
-    EXPECT_EQ(ctx().lastFrameStats().stencilLayers, 2u);
+    EXPECT_EQ(ctx().lastFrameStats().stencilLayers, 1u) << "the disc";
+    EXPECT_EQ(ctx().lastFrameStats().cpuClips, 1u) << "the rectangle cuts its content";
     EXPECT_EQ(ctx().lastFrameStats().quads, 4u) << "two shapes, the content, the square after";
 }
 
