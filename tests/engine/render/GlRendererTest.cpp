@@ -332,6 +332,43 @@ TEST_F(GlRendererTest, ImagesReplacedForAWholeMatchStayOnOnePage) {
     }
 }
 
+TEST_F(GlRendererTest, TheFirstAtlasPageStartsSmallAndGrowsInPlaceWhenFull) {
+    // A first frame needs a fraction of a full page: the first page is made small and grows
+    // when full, the images already on it uploaded again, so it stays one page and one draw.
+    RefPtr<Node> root(Node::create());
+    constexpr int kCount = 20;
+    auto colourOf = [](int i) {
+        return Color4B(uint8_t(20 + i * 11), uint8_t(250 - i * 7), uint8_t(i * 12), 255);
+    };
+    auto add = [&](int i) {
+        Sprite* s = solidSprite(400, 200, colourOf(i), {float(8 + i * 7), 60});
+        s->setScale(8.f / 400.f, 8.f / 200.f);
+        root->addChild(s);
+    };
+    for (int i = 0; i < 4; ++i)
+        add(i);
+    drawFrame(root.get());
+    gl::GlRenderer& renderer = platform_->glRenderer();
+    ASSERT_EQ(renderer.atlasPageCount(), 1u);
+    EXPECT_EQ(renderer.atlasPageSide(0), 1024);
+
+    // Twenty of them hold more than a small page.
+    for (int i = 4; i < kCount; ++i)
+        add(i);
+    drawFrame(root.get());
+    EXPECT_EQ(renderer.atlasPageCount(), 1u);
+    EXPECT_EQ(renderer.atlasPageSide(0), 2048);
+    drawFrame(root.get()); // the images of the small page go up again
+    drawFrame(root.get());
+    EXPECT_EQ(ctx().lastFrameStats().drawCalls, 1u);
+    EXPECT_EQ(ctx().lastFrameStats().textureUploads, 0u);
+    auto img = grab();
+    for (int i = 0; i < kCount; ++i) {
+        const Color4B c = colourOf(i);
+        EXPECT_TRUE(near(img->pixel(8 + i * 7, 60), Rgb{c.r, c.g, c.b}, 2)) << "sprite " << i;
+    }
+}
+
 TEST_F(GlRendererTest, OffFrameQuadsAreDroppedAndLargeOpaqueRunsSkipBlending) {
     RefPtr<Node> root(Node::create());
     // A full-frame opaque ground, a half-transparent square over it, and sprites wholly or
