@@ -383,8 +383,8 @@ TEST_F(GlRendererTest, OffFrameQuadsAreDroppedAndLargeOpaqueRunsSkipBlending) {
     root->addChild(solidSprite(20, 20, Color4B(0, 255, 0, 255), {kW + 5, 100})); // half on
     drawFrame(root.get());
     const RenderStats stats = ctx().lastFrameStats();
-    EXPECT_EQ(stats.quads, 8u);
-    EXPECT_EQ(stats.culledQuads, 5u);
+    EXPECT_EQ(stats.quads, 3u) << "the walk does not build the five wholly off the frame";
+    EXPECT_EQ(stats.culledQuads, 0u);
     EXPECT_EQ(stats.opaqueQuads, 1u) << "the ground; the small opaque square blends with the rest";
     EXPECT_EQ(stats.drawCalls, 2u);
     auto img = grab();
@@ -397,6 +397,21 @@ TEST_F(GlRendererTest, OffFrameQuadsAreDroppedAndLargeOpaqueRunsSkipBlending) {
     drawFrame(root.get());
     EXPECT_EQ(ctx().lastFrameStats().opaqueQuads, 0u);
     EXPECT_TRUE(near(grab()->pixel(100, 60), Rgb{0, 0, 128}, 3));
+
+    // Quads handed over directly are dropped by the renderer itself.
+    ctx().beginFrame(Size(kW, kH), Size(kW, kH));
+    for (float x : {-20.f, 10.f, float(kW)}) {
+        Quad q;
+        q.bl.pos = {x, 10};
+        q.br.pos = {x + 20, 10};
+        q.tl.pos = {x, 30};
+        q.tr.pos = {x + 20, 30};
+        q.bl.color = q.br.color = q.tl.color = q.tr.color = Color4B::kWhite;
+        ctx().drawQuad(nullptr, q, BlendMode::PREMULTIPLIED);
+    }
+    ctx().endFrame();
+    EXPECT_EQ(ctx().lastFrameStats().quads, 3u);
+    EXPECT_EQ(ctx().lastFrameStats().culledQuads, 2u) << "touching the left edge, past the right";
 }
 
 TEST_F(GlRendererTest, TheAlphaTestShaderIsMadeOnlyForAStencilShapeThatNeedsIt) {
