@@ -404,6 +404,10 @@ Options readOptions(int argc, char** argv) {
         std::fprintf(stderr, "frame_replay_bench: --size wants WxH, e.g. 1280x720\n");
         std::exit(2);
     }
+    if (o.checkStep >= o.steps) {
+        std::fprintf(stderr, "frame_replay_bench: --check-step must be one of the --steps\n");
+        std::exit(2);
+    }
     return o;
 }
 

@@ -1,15 +1,17 @@
 // Start-up to the first front-page frame: each run is a fresh process, timed from just before it
-// is started to the end of its first frame (the game's launch, the front page built and drawn).
+// is started to the moment its first frame was presented and finished. The child runs the desktop
+// shell exactly as a player starts it (its command line, the data folder, the sound device, the
+// gamepads, the window, the game's launch and first frame), with a data folder of its own.
 //   startup_bench [--runs N] [--gl]   (--gl: an off-screen GL window of 1280 x 720, as a player
-//                                      sees it; needs SDL_VIDEODRIVER=offscreen)
+//                                      sees it; needs SDL_VIDEODRIVER=offscreen. Without it the
+//                                      shell's headless runner starts instead.)
 // With --gl the runs alternate with startup_floor (next to this program): a bare SDL2 + GLES2
 // program opening the same kind of window and context and showing one cleared frame. The
 // median of the paired ratios game / floor is what the game's own start-up adds.
 #include "bench/BenchSupport.h"
-#include "desktop/HeadlessMatch.h"
-
-#include "engine/core/App.h"
-#include "engine/core/Log.h"
+#include "desktop/CommandLine.h"
+#include "desktop/Runner.h"
+#include "game/app/GameVersion.h"
 
 #include <GLES2/gl2.h>
 
@@ -35,30 +37,34 @@ double nowMs() {
     return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
-// The child's side: start the game, draw its first frame, print when that frame was finished.
+// The child's side: the player's start-up through the desktop shell, then the time its first
+// frame was finished. The window size is the floor's.
 int startUpOnce(bool gl) {
-    engine::setLogLevel(engine::LogLevel::ERROR);
     const bench::DataFolder data;
-    desktop::MatchOptions options;
-    options.mode = 0;
-    options.autoplay = false;
-    options.dataDir = data.path();
-    if (gl)
-        options.makePlatform = bench::offscreenWindow;
-    desktop::HeadlessMatch match(options);
-    if (!match.launched())
+    if (data.path().empty())
         return 1;
-    engine::App::instance().frame();
-    if (gl)
-        glFinish();
-    std::printf("finished %.3f\n", nowMs());
-    std::fflush(stdout);
-    // _exit skips the folder's own removal (and the game's teardown, as a player's start-up).
-    std::error_code failed;
-    std::filesystem::remove_all(data.path(), failed);
-    if (failed)
+    std::vector<std::string> args{"vorlaskade", "--size", "1280x720", "--data-dir", data.path()};
+    if (!gl)
+        args.push_back("--headless");
+    std::vector<char*> argv;
+    for (std::string& a : args)
+        argv.push_back(a.data());
+    const desktop::ParseResult parsed =
+        desktop::parseCommandLine(int(argv.size()), argv.data(), game::gameVersion());
+    if (parsed.exitStatus)
         return 1;
-    _exit(0);
+    const std::string dataDir = data.path();
+    return desktop::run(parsed.options, [gl, dataDir] {
+        if (gl)
+            glFinish();
+        std::printf("finished %.3f\n", nowMs());
+        std::fflush(stdout);
+        // _exit skips the game's teardown, as a player's wait ends with the frame; the folder
+        // goes by hand.
+        std::error_code failed;
+        std::filesystem::remove_all(dataDir, failed);
+        _exit(failed ? 1 : 0);
+    });
 }
 
 // Runs a program and returns the milliseconds from just before it started to the "finished"
@@ -114,6 +120,8 @@ int main(int argc, char** argv) {
         else if (flag == "--child")
             child = true;
     }
+    // A player's machine plays sound; here the device is SDL's silent one unless one is named.
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
     if (child)
         return startUpOnce(gl);
 

@@ -1,7 +1,8 @@
-/* What starting any SDL2 + GLES2 program costs here: the same kind of window and context as the
- * game (ES 2.0, RGBA8, depth 24, stencil 8, hidden), one cleared frame presented and waited for.
- * startup_bench runs it side by side with the game's own start-up. Prints the CLOCK_MONOTONIC
- * time (ms) at which that frame was finished.
+/* What starting any SDL2 + GLES2 program costs here: the same SDL subsystems the game starts
+ * before its first frame (video and events), the same kind of window (resizable, high-DPI aware)
+ * and context (ES 2.0, RGBA8, depth 24, stencil 8, no multisampling), one cleared frame presented
+ * and waited for. startup_bench runs it side by side with the game's own start-up. Prints the
+ * CLOCK_MONOTONIC time (ms) at which that frame was finished.
  *   startup_floor [W H] */
 #include <GLES2/gl2.h>
 #include <SDL2/SDL.h>
@@ -30,9 +31,11 @@ int main(int argc, char** argv) {
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
     SDL_Window* window =
         SDL_CreateWindow("startup floor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
-                         SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI);
+                         SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window)
         return 1;
     SDL_GLContext context = SDL_GL_CreateContext(window);

@@ -116,7 +116,8 @@ bool writeSummary(const Options& o, unsigned long frames, const FrameTimes& time
 
 class Shell {
 public:
-    explicit Shell(const Options& o) : o_(o), input_(mapper_) {}
+    Shell(const Options& o, const std::function<void()>& firstFramePresented)
+        : o_(o), firstFramePresented_(firstFramePresented), input_(mapper_) {}
     ~Shell();
     Shell(const Shell&) = delete;
     Shell& operator=(const Shell&) = delete;
@@ -130,6 +131,7 @@ private:
     std::unique_ptr<engine::AudioBackend> openAudio() const;
     bool loadReplay();
     void feedInput(unsigned long frame);
+    void afterFirstFrame();
     void afterFrame(unsigned long frame);
     void saveScreenshots(unsigned long frame, engine::RenderContext& ctx);
     bool allScreenshotsTaken() const;
@@ -138,6 +140,7 @@ private:
     unsigned long lastFrame() const;
 
     const Options& o_;
+    const std::function<void()>& firstFramePresented_;
     InputMapper mapper_;
     SdlInput input_;
     TouchFeed feed_;
@@ -204,8 +207,6 @@ std::unique_ptr<engine::Platform> Shell::openPlatform() {
         auto window = engine::SdlPlatform::create(po);
         if (window) {
             window_ = window.get();
-            if (!o_.headless)
-                input_.startGamepads();
             window_->onBackground = [this] { session_->app()->applicationDidEnterBackground(); };
             window_->onForeground = [this] { session_->app()->applicationWillEnterForeground(); };
             window_->onRawEvent = [this](const void* e) {
@@ -262,7 +263,6 @@ Session::Options Shell::launchOptions(const std::string& dataDir) {
     launch.mode = mode_;
     launch.muted = o_.mute || o_.headless;
     launch.openPlatform = [this] { return openPlatform(); };
-    launch.openAudio = [this] { return openAudio(); };
     return launch;
 }
 
@@ -326,6 +326,21 @@ bool Shell::allScreenshotsTaken() const {
         all = false;
     }
     return all;
+}
+
+// What a player need not wait for before the front page shows: the pads (those plugged in
+// already arrive as device-added events with the next events read) and the sound.
+void Shell::afterFirstFrame() {
+    if (firstFramePresented_)
+        firstFramePresented_();
+#ifdef VORLASKADE_HAVE_GL
+    if (window_ && !o_.headless)
+        input_.startGamepads();
+#endif
+    // The sound device, and the mixer library with it. The front page makes no sound before a
+    // tap, and the battle asks for its engine sound again every frame it is not playing.
+    if (std::unique_ptr<engine::AudioBackend> audio = openAudio())
+        engine::Audio::instance().setBackend(std::move(audio));
 }
 
 void Shell::afterFrame(unsigned long frame) {
@@ -414,6 +429,8 @@ int Shell::run() {
         auto t0 = Clock::now();
         app.frame();
         times_.add(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
+        if (frame == 0)
+            afterFirstFrame();
         pilot_.observe();
         afterFrame(frame + 1);
         pace(start);
@@ -425,13 +442,13 @@ int Shell::run() {
 
 } // namespace
 
-int run(const Options& options) {
+int run(const Options& options, const std::function<void()>& firstFramePresented) {
     std::string complaint;
     engine::setLogLevel(
         terminalLogLevel(options.verbose, std::getenv("VORLASKADE_LOG"), complaint));
     if (!complaint.empty())
         std::fprintf(stderr, "vorlaskade: %s\n", complaint.c_str());
-    Shell shell(options);
+    Shell shell(options, firstFramePresented);
     return shell.run();
 }
 

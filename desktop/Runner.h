@@ -4,9 +4,12 @@
 
 #include "desktop/CommandLine.h"
 
+#include <functional>
+
 namespace desktop {
 
-// Returns the process exit status.
-int run(const Options& options);
+// Returns the process exit status. `firstFramePresented`, when set, is called once, right after
+// the first frame was handed to the screen (the start-up benchmark times a player's wait to it).
+int run(const Options& options, const std::function<void()>& firstFramePresented = {});
 
 } // namespace desktop

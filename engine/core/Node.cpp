@@ -281,13 +281,8 @@ Rect Node::getBoundingBox() const {
 
 Affine Node::getNodeToParentTransform() const {
     if (!transformDirty_) {
-        // Only moved: the rotation, scale and anchor part stands, the translation follows the
-        // position with the very same arithmetic as the full computation below.
-        if (positionDirty_) {
-            localTransform_.tx = position_.x - anchorShift_.x;
-            localTransform_.ty = position_.y - anchorShift_.y;
-            positionDirty_ = false;
-        }
+        if (positionDirty_)
+            followMove();
         return localTransform_;
     }
     // position * rotation * scale * (-anchor). Clockwise on screen with y up turns (1, 0)
@@ -306,6 +301,9 @@ Affine Node::getNodeToParentTransform() const {
     localTransform_ = t;
     transformDirty_ = false;
     positionDirty_ = false;
+    unturnedUnscaled_ = t.a == 1.f && t.b == 0.f && t.c == 0.f && t.d == 1.f;
+    reachDirty_ = true;
+    identity_ = unturnedUnscaled_ && t.tx == 0.f && t.ty == 0.f;
     return t;
 }
 
@@ -435,32 +433,84 @@ void Node::cleanup() {
 void Node::visit(RenderContext& ctx, const Affine& parentToWorld, uint8_t parentOpacity) {
     if (!visible_)
         return;
-    const Affine toWorld = parentToWorld.concat(localTransform());
+    const Affine& local = localTransform();
     // Full opacity on either side multiplies to the other one exactly.
     const uint8_t displayed = parentOpacity == 255 ? opacity_
                               : opacity_ == 255    ? parentOpacity
                                                    : multiplyOpacity(opacity_, parentOpacity);
-    const uint8_t handedDown = cascadeOpacity_ ? displayed : uint8_t(255);
+    // Composing with an identity changes no value (at most the sign of a zero), so a node at its
+    // parent's origin draws with the parent's transform as it is.
+    if (identity_)
+        visitAt(ctx, parentToWorld, displayed);
+    else
+        visitAt(ctx, parentToWorld.concat(local), displayed);
+}
+
+void Node::visitChildren(RenderContext& ctx, const Affine& toWorld, uint8_t displayed,
+                         uint8_t handedDown) {
     sortAllChildren();
-    if (children_.empty()) {
-        draw(ctx, toWorld, displayed);
-        return;
-    }
-    // Indices, not pointers, into the shared stack: deeper walks may grow it.
-    const size_t first = gWalkStack.size(), end = first + children_.size();
-    gWalkStack.insert(gWalkStack.end(), children_.begin(), children_.end());
     ++gWalkDepth;
-    size_t i = first;
-    for (; i < end && gWalkStack[i]->localZOrder_ < 0; ++i)
-        if (gWalkStack[i]->parent_ == this)
-            gWalkStack[i]->visit(ctx, toWorld, handedDown);
-    draw(ctx, toWorld, displayed);
-    for (; i < end; ++i)
-        if (gWalkStack[i]->parent_ == this)
-            gWalkStack[i]->visit(ctx, toWorld, handedDown);
-    gWalkStack.resize(first);
+    if (children_.size() == 1) {
+        // The holders of one sprite need no copy of the list: detached meanwhile, the child stays
+        // alive until the walk ends, and it is visited only while it is still this node's.
+        Node* only = children_.front();
+        if (only->localZOrder_ < 0) {
+            if (!only->leafOffFrame(ctx, toWorld))
+                only->visit(ctx, toWorld, handedDown);
+            draw(ctx, toWorld, displayed);
+        } else {
+            draw(ctx, toWorld, displayed);
+            if (only->parent_ == this && !only->leafOffFrame(ctx, toWorld))
+                only->visit(ctx, toWorld, handedDown);
+        }
+    } else {
+        // Indices, not pointers, into the shared stack: deeper walks may grow it.
+        const size_t first = gWalkStack.size(), end = first + children_.size();
+        gWalkStack.insert(gWalkStack.end(), children_.begin(), children_.end());
+        auto visitChild = [&](Node* child) {
+            if (child->parent_ == this && !child->leafOffFrame(ctx, toWorld))
+                child->visit(ctx, toWorld, handedDown);
+        };
+        size_t i = first;
+        for (; i < end && gWalkStack[i]->localZOrder_ < 0; ++i)
+            visitChild(gWalkStack[i]);
+        draw(ctx, toWorld, displayed);
+        for (; i < end; ++i)
+            visitChild(gWalkStack[i]);
+        gWalkStack.resize(first);
+    }
     if (--gWalkDepth == 0 && !gReleasesAfterWalk.empty())
         releaseDeferred();
+}
+
+bool Node::boxOffFrame(const RenderContext& ctx, const Affine& parentToWorld) const {
+    if (transformDirty_)
+        getNodeToParentTransform();
+    if (reachDirty_)
+        updateReach();
+    const Affine& p = parentToWorld;
+    const float spread0 = std::fabs(p.tx) + std::fabs(p.ty);
+    if (p.a == 1.f && p.b == 0.f && p.c == 0.f && p.d == 1.f) {
+        // Parents that only move (the usual case) keep the box as it is.
+        const Vec2 centre(position_.x + reachCentre_.x + p.tx, position_.y + reachCentre_.y + p.ty);
+        return ctx.shownArea().clearlyExcludes(centre, reachHalf_,
+                                               spread0 + std::fabs(centre.x) + std::fabs(centre.y));
+    }
+    const Vec2 centre = p.apply(position_ + reachCentre_);
+    const Vec2 half(std::fabs(p.a) * reachHalf_.x + std::fabs(p.c) * reachHalf_.y,
+                    std::fabs(p.b) * reachHalf_.x + std::fabs(p.d) * reachHalf_.y);
+    return ctx.shownArea().clearlyExcludes(centre, half,
+                                           spread0 + std::fabs(centre.x) + std::fabs(centre.y));
+}
+
+void Node::updateReach() const {
+    const Affine& t = localTransform_;
+    const float hw = 0.5f * drawnBox_.size.width, hh = 0.5f * drawnBox_.size.height;
+    const Vec2 mid(drawnBox_.origin.x + hw, drawnBox_.origin.y + hh);
+    reachCentre_ = Vec2(t.a * mid.x + t.c * mid.y, t.b * mid.x + t.d * mid.y) - anchorShift_;
+    reachHalf_ =
+        Vec2(std::fabs(t.a) * hw + std::fabs(t.c) * hh, std::fabs(t.b) * hw + std::fabs(t.d) * hh);
+    reachDirty_ = false;
 }
 
 void Node::draw(RenderContext&, const Affine&, uint8_t) {}

@@ -170,6 +170,15 @@ protected:
     // Called after any transform change (position, scale, rotation, anchor, size).
     void markTransformDirty() { transformDirty_ = true; }
     Vec2 anchor_{0.f, 0.f};
+    // A node whose drawing is one quad over a known box of its local space (a sprite) tells it
+    // here: while it has no children, the walk skips it unvisited when that box is wholly off the
+    // frame, so most of a battle's sprites cost one box test a frame.
+    void setDrawnBox(const Rect& box) {
+        drawnBox_ = box;
+        hasDrawnBox_ = true;
+        reachDirty_ = true;
+    }
+    const Rect& drawnBox() const { return drawnBox_; }
 
 private:
     friend class ActionManager;
@@ -177,10 +186,33 @@ private:
     void sortChildrenNow();
     // The local-to-parent transform, brought up to date first (the drawing walk's way to it).
     const Affine& localTransform() const {
-        if (transformDirty_ || positionDirty_)
+        if (transformDirty_)
             getNodeToParentTransform();
+        else if (positionDirty_)
+            followMove();
         return localTransform_;
     }
+    // Only moved: the rotation, scale and anchor part stands, the translation follows the
+    // position with the very same arithmetic as the full computation.
+    void followMove() const {
+        localTransform_.tx = position_.x - anchorShift_.x;
+        localTransform_.ty = position_.y - anchorShift_.y;
+        positionDirty_ = false;
+        identity_ = unturnedUnscaled_ && localTransform_.tx == 0.f && localTransform_.ty == 0.f;
+    }
+    // The rest of visit, once the world transform is known.
+    void visitAt(RenderContext& ctx, const Affine& toWorld, uint8_t displayed) {
+        if (children_.empty())
+            draw(ctx, toWorld, displayed);
+        else
+            visitChildren(ctx, toWorld, displayed, cascadeOpacity_ ? displayed : uint8_t(255));
+    }
+    void visitChildren(RenderContext& ctx, const Affine& toWorld, uint8_t displayed,
+                       uint8_t handedDown);
+    bool leafOffFrame(const RenderContext& ctx, const Affine& parentToWorld) const {
+        return hasDrawnBox_ && children_.empty() && boxOffFrame(ctx, parentToWorld);
+    }
+    bool boxOffFrame(const RenderContext& ctx, const Affine& parentToWorld) const;
     void detachChild(Node* child, bool cleanup);
 
     Vec2 position_;
@@ -210,6 +242,18 @@ private:
     // Rotation and scale applied to the anchor in points: the transform's translation is the
     // position minus this.
     mutable Vec2 anchorShift_;
+    // The cached transform has no rotation or scale, and also no translation: the battle's many
+    // holder nodes at their parent's origin share the parent's world transform.
+    mutable bool unturnedUnscaled_ = true;
+    mutable bool identity_ = true;
+    Rect drawnBox_;
+    bool hasDrawnBox_ = false;
+    // The drawn box in the parent's space, as a centre relative to the position and half sizes
+    // that hold it (turned boxes included): it changes with rotation, scale, anchor and box,
+    // not with moves, so most frames test a moved sprite without recomputing it.
+    void updateReach() const;
+    mutable bool reachDirty_ = true;
+    mutable Vec2 reachCentre_, reachHalf_;
 };
 
 // A scene is the root of a running graph. Its content size is the visible size.

@@ -127,6 +127,20 @@ void Sprite::setTextureRect(const Rect& rect, bool rotated, const Size& untrimme
     // Centred in the content box; a sheet frame adds its own offset (setSpriteFrame).
     offsetPosition_ = {(untrimmedSize.width - rect.size.width) * 0.5f,
                        (untrimmedSize.height - rect.size.height) * 0.5f};
+    placeQuad();
+}
+
+void Sprite::setContentSize(const Size& size) {
+    Node::setContentSize(size);
+    placeQuad();
+}
+
+void Sprite::placeQuad() {
+    Vec2 origin = offsetPosition_;
+    // A flipped trimmed frame mirrors its place in the content box as well.
+    if (flippedX_)
+        origin.x = getContentSize().width - (origin.x + rect_.size.width);
+    setDrawnBox(Rect(origin.x, origin.y, rect_.size.width, rect_.size.height));
 }
 
 void Sprite::setSpriteFrame(SpriteFrame* frame) {
@@ -136,6 +150,7 @@ void Sprite::setSpriteFrame(SpriteFrame* frame) {
     texture_ = RefPtr<Texture>(frame->getTexture());
     setTextureRect(frame->getRect(), frame->isRotated(), frame->getOriginalSize());
     offsetPosition_ = offsetPosition_ + frame->getOffset();
+    placeQuad();
     frame_ = keep;
 }
 
@@ -168,12 +183,10 @@ const detail::CornerCoords& Sprite::cornerCoordsNow() {
 void Sprite::draw(RenderContext& ctx, const Affine& nodeToWorld, uint8_t displayedOpacity) {
     if (!texture_ || rect_.size.width <= 0 || rect_.size.height <= 0)
         return;
-    const Size& content = getContentSize();
-    Vec2 origin = offsetPosition_;
-    // A flipped trimmed frame mirrors its place in the content box as well.
-    if (flippedX_)
-        origin.x = content.width - (origin.x + rect_.size.width);
-    const Rect local(origin.x, origin.y, rect_.size.width, rect_.size.height);
+    const Rect& local = drawnBox();
+    // Most of a battle's sprites are off the frame at any time: their quads are never built.
+    if (detail::offFrame(ctx.shownArea(), local, nodeToWorld))
+        return;
     const bool premultiplied = isOpacityModifyRGB();
     Quad q = detail::makeQuad(local, cornerCoordsNow(), nodeToWorld,
                               detail::tintColor(getColor(), displayedOpacity, premultiplied));

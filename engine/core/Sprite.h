@@ -88,12 +88,14 @@ public:
     void setFlippedX(bool flipped) {
         flippedX_ = flipped;
         coordsValid_ = false;
+        placeQuad();
     }
     bool isFlippedX() const { return flippedX_; }
 
     // Offset of the drawn quad inside the content box (trimmed sheet frames).
     const Vec2& getOffsetPosition() const { return offsetPosition_; }
 
+    void setContentSize(const Size& size) override;
     void draw(RenderContext& ctx, const Affine& nodeToWorld, uint8_t displayedOpacity) override;
 
 protected:
@@ -106,6 +108,8 @@ protected:
     Vec2 offsetPosition_;
 
 private:
+    // Where the quad lies in the content box, after any change of region, offset, flip or size.
+    void placeQuad();
     // The corners' texture coordinates, kept while region, flips and texture stay the same (most
     // sprites show one region frame after frame). A texture whose pixels are replaced may change
     // size, so its version is part of what they were made for.

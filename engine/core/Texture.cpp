@@ -3,8 +3,10 @@
 #include "engine/core/FileUtils.h"
 #include "engine/core/Log.h"
 #include "engine/core/detail/ImageDecode.h"
+#include "engine/core/detail/ImageDecodeQueue.h"
 
 #include <algorithm>
+#include <thread>
 
 namespace engine {
 
@@ -71,6 +73,25 @@ void Texture::replacePixels(int width, int height, std::vector<uint8_t> rgbaPrem
     ++version_;
 }
 
+namespace {
+
+// Two threads decode the first scene beside the main thread's window and context work; more
+// would mostly wait for the largest picture. None where there are no threads to spare.
+int preloadWorkers() {
+#ifdef __EMSCRIPTEN__
+    return 0;
+#else
+    const int cores = int(std::thread::hardware_concurrency());
+    return std::clamp(cores - 1, 0, 2);
+#endif
+}
+
+} // namespace
+
+TextureCache::TextureCache() : decodes_(std::make_unique<detail::ImageDecodeQueue>()) {}
+
+TextureCache::~TextureCache() = default;
+
 TextureCache& TextureCache::instance() {
     // Never destroyed, so no texture dies during static destruction after its backend.
     static auto* cache = new TextureCache();
@@ -91,7 +112,7 @@ Texture* TextureCache::addImage(const std::string& file) {
 
     detail::DecodedImage image;
     std::string error;
-    if (!detail::decodeImageFile(path, {maxSide_, kMaxTexturePixels}, image, error)) {
+    if (!decodeFor(path, image, error)) {
         if (std::find(missing_.begin(), missing_.end(), file) == missing_.end())
             missing_.push_back(file);
         logTagged(LogLevel::WARN, "engine", "image not decodable: %s (%s)", file.c_str(),
@@ -104,6 +125,32 @@ Texture* TextureCache::addImage(const std::string& file) {
     Texture* t = Texture::createWithPixels(image.width, image.height, std::move(image.rgba), file);
     byPath_.emplace(path, RefPtr<Texture>(t));
     return t;
+}
+
+bool TextureCache::decodeFor(const std::string& path, detail::DecodedImage& image,
+                             std::string& error) {
+    detail::ImageDecodeQueue::Result ready;
+    // Preloads start before the renderer has said how large a texture it holds: a picture
+    // past that is decoded again, to be refused as it would have been.
+    if (!decodes_->take(path, ready) ||
+        (ready.ok && (ready.image.width > maxSide_ || ready.image.height > maxSide_)))
+        return detail::decodeImageFile(path, {maxSide_, kMaxTexturePixels}, image, error);
+    image = std::move(ready.image);
+    error = std::move(ready.error);
+    return ready.ok;
+}
+
+void TextureCache::preloadImages(const std::vector<std::string>& files) {
+    const FileUtils& fileUtils = FileUtils::instance();
+    std::vector<std::string> paths;
+    for (const std::string& file : files) {
+        if (!fileUtils.isFileExist(file))
+            continue;
+        std::string path = fileUtils.fullPathForFilename(file);
+        if (!byPath_.count(path))
+            paths.push_back(std::move(path));
+    }
+    decodes_->start(paths, {maxSide_, kMaxTexturePixels}, preloadWorkers());
 }
 
 Texture* TextureCache::getTextureForKey(const std::string& file) const {
@@ -127,6 +174,7 @@ Texture* TextureCache::placeholder() {
 }
 
 void TextureCache::removeAll() {
+    decodes_->clear();
     byPath_.clear();
     missing_.clear();
 }

@@ -18,6 +18,11 @@
 
 namespace engine {
 
+namespace detail {
+class ImageDecodeQueue;
+struct DecodedImage;
+} // namespace detail
+
 class Texture : public Ref {
 public:
     // Takes RGBA8 pixels with premultiplied alpha, row 0 at the top.
@@ -53,13 +58,24 @@ private:
 
 class TextureCache {
 public:
+    TextureCache();
+    ~TextureCache();
+    TextureCache(const TextureCache&) = delete;
+    TextureCache& operator=(const TextureCache&) = delete;
+
     static TextureCache& instance();
     // Resolves `file` through the search paths; cached by resolved path. Never null: a missing or
     // undecodable file gives the placeholder texture (logged once per name).
     Texture* addImage(const std::string& file);
+    // Starts decoding these images on background threads (resolved now, through the search
+    // paths), so that addImage() finds their pixels ready: a launch hands over its first
+    // scene's pictures while the window opens. Files held already or not found are left to
+    // addImage(), which reports them as it always does.
+    void preloadImages(const std::vector<std::string>& files);
     // Null when the file does not resolve (no log, no placeholder).
     Texture* getTextureForKey(const std::string& file) const;
     Texture* placeholder();
+    // Drops every texture and every preloaded image not asked for yet.
     void removeAll();
     // The largest width or height a texture may have: what the renderer can hold (its backend
     // sets its maximum texture size), kDefaultMaxTextureSide without one. Larger images are
@@ -77,7 +93,11 @@ public:
     std::function<void(Texture*)>* onTextureDestroyed = nullptr;
 
 private:
+    // The pixels of `path`: preloaded when it was, else decoded now.
+    bool decodeFor(const std::string& path, detail::DecodedImage& image, std::string& error);
+
     std::unordered_map<std::string, RefPtr<Texture>> byPath_;
+    std::unique_ptr<detail::ImageDecodeQueue> decodes_;
     std::vector<std::string> missing_;
     RefPtr<Texture> placeholder_;
     int maxSide_ = kDefaultMaxTextureSide;

@@ -5,6 +5,7 @@
 
 #include "engine/core/Types.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -27,6 +28,42 @@ enum class BlendMode : uint8_t {
     PREMULTIPLIED, // src = ONE, dst = ONE_MINUS_SRC_ALPHA (textures are premultiplied)
     STRAIGHT,      // src = SRC_ALPHA, dst = ONE_MINUS_SRC_ALPHA (opacity does not modify colour)
     ADDITIVE,
+};
+
+// The part of the world a frame shows: 0..width x 0..height in world points, the design area the
+// backend maps to the frame. Nothing of a quad wholly outside it (touching the edge counts as
+// outside) reaches the picture. Until a backend sets it, nothing is outside.
+class ShownArea {
+public:
+    ShownArea() = default;
+    ShownArea(float width, float height) : width_(width), height_(height), known_(true) {}
+    // The box spanned by a quad's four corners lies wholly outside.
+    bool excludes(const Vec2& p0, const Vec2& p1, const Vec2& p2, const Vec2& p3) const {
+        if (!known_)
+            return false;
+        const float minX = std::min(std::min(p0.x, p1.x), std::min(p2.x, p3.x));
+        const float maxX = std::max(std::max(p0.x, p1.x), std::max(p2.x, p3.x));
+        const float minY = std::min(std::min(p0.y, p1.y), std::min(p2.y, p3.y));
+        const float maxY = std::max(std::max(p0.y, p1.y), std::max(p2.y, p3.y));
+        return maxX <= 0.f || maxY <= 0.f || minX >= width_ || minY >= height_;
+    }
+    bool excludes(const Quad& q) const { return excludes(q.bl.pos, q.br.pos, q.tl.pos, q.tr.pos); }
+    // A cheap test that errs only towards "not excluded": the box centre +- half lies outside
+    // by more than any rounding of the corners could move them (one point, plus a small part of
+    // the coordinates' size for very far positions). `spread` is the largest term summed into
+    // the centre. A quad it passes is tested exactly once built.
+    bool clearlyExcludes(const Vec2& centre, const Vec2& half, float spread) const {
+        if (!known_)
+            return false;
+        const float slack = 1.f + 1e-5f * spread;
+        const float mx = half.x + slack, my = half.y + slack;
+        return centre.x + mx <= 0.f || centre.y + my <= 0.f || centre.x - mx >= width_ ||
+               centre.y - my >= height_;
+    }
+
+private:
+    float width_ = 0.f, height_ = 0.f;
+    bool known_ = false;
 };
 
 struct RenderStats {
@@ -74,6 +111,17 @@ public:
     virtual bool saveScreenshot(const std::string& pngPath) = 0;
 
     virtual RenderStats lastFrameStats() const = 0;
+
+    // What the current frame shows. The drawing walk tests its quads against it before building
+    // them, so off-frame sprites cost little; backends drop any off-frame quad that still comes.
+    const ShownArea& shownArea() const { return shownArea_; }
+
+protected:
+    // Backends call it from beginFrame with the design area they map to the frame.
+    void setShownArea(const ShownArea& area) { shownArea_ = area; }
+
+private:
+    ShownArea shownArea_;
 };
 
 } // namespace engine

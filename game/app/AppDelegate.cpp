@@ -28,13 +28,20 @@ bool AppDelegate::applicationDidFinishLaunching() {
     // Every speed, timer and cadence of the battle counts frames at this rate.
     app.setAnimationInterval(kFrameInterval);
 
+    prepareFirstScene();
+    runFirstScene();
+    return true;
+}
+
+void AppDelegate::prepareFirstScene() {
+    if (firstScenePrepared_)
+        return;
+    firstScenePrepared_ = true;
     FileUtils& files = FileUtils::instance();
     for (const char* path : kSearchPaths)
         files.addSearchPath(path);
-
     registerSceneFactories();
-    runFirstScene();
-    return true;
+    preloadFirstScene();
 }
 
 void AppDelegate::applicationDidEnterBackground() {

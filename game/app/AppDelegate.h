@@ -11,8 +11,13 @@ public:
 
     // 8 bits per colour channel and alpha, 24-bit depth, 8-bit stencil, no multisampling.
     void initContextAttributes() override;
+    // What the first scene needs before anything is shown, once per application object: the
+    // seven search paths, the scenes' registration, and the front page's pictures set decoding
+    // in the background. The launch calls it before the window opens, so they decode meanwhile.
+    void prepareFirstScene();
     // The launch steps, in order: view (when none exists), fixed-height design resolution,
-    // 30 frames a second, the seven search paths, the front page as the first scene.
+    // 30 frames a second, prepareFirstScene() when not done yet, the front page as the first
+    // scene.
     bool applicationDidFinishLaunching() override;
     // No frames and no per-frame updates until the foreground: a paused battle does not advance.
     // Playing sounds are left alone.
@@ -25,4 +30,7 @@ public:
     static constexpr float kFrameInterval = 1.0f / 30.0f;
     static constexpr const char* kSearchPaths[] = {
         "res", "res/background", "res/buttons", "res/icons", "res/images", "res/tanks", "res/head"};
+
+private:
+    bool firstScenePrepared_ = false;
 };

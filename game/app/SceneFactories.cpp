@@ -6,5 +6,6 @@
 
 void registerSceneFactories() {
     setFrontPageFactory(&FirstPage::createFirstPageScene);
+    setFrontPagePictures(&FirstPage::pictures);
     setBattleFactory(&GameScene::createGameScene);
 }

@@ -1,6 +1,7 @@
 #include "game/app/SceneFlow.h"
 
 #include "engine/core/App.h"
+#include "engine/core/Texture.h"
 #include "engine/core/Transition.h"
 #include "game/state/DateSave.h"
 
@@ -9,6 +10,7 @@ using namespace engine;
 namespace {
 SceneFactory frontPageFactory = nullptr;
 SceneFactory battleFactory = nullptr;
+PictureList frontPagePictures = nullptr;
 
 Scene* build(SceneFactory factory) {
     return factory ? factory() : Scene::create();
@@ -21,12 +23,20 @@ void setFrontPageFactory(SceneFactory factory) {
 void setBattleFactory(SceneFactory factory) {
     battleFactory = factory;
 }
+void setFrontPagePictures(PictureList pictures) {
+    frontPagePictures = pictures;
+}
 
 Scene* createFrontPageScene() {
     return build(frontPageFactory);
 }
 Scene* createBattleScene() {
     return build(battleFactory);
+}
+
+void preloadFirstScene() {
+    if (frontPagePictures)
+        TextureCache::instance().preloadImages(frontPagePictures());
 }
 
 void runFirstScene() {

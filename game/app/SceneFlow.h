@@ -21,9 +21,15 @@
 
 #include "engine/core/Node.h"
 
+#include <string>
+#include <vector>
+
 using SceneFactory = engine::Scene* (*)();
+using PictureList = const std::vector<std::string>& (*)();
 
 void setFrontPageFactory(SceneFactory factory);
+// The front page's own pictures (FirstPage::pictures), which the launch decodes ahead.
+void setFrontPagePictures(PictureList pictures);
 void setBattleFactory(SceneFactory factory);
 // Registers the game's own scenes; the launch calls it before the first scene.
 void registerSceneFactories();
@@ -32,7 +38,10 @@ void registerSceneFactories();
 engine::Scene* createFrontPageScene();
 engine::Scene* createBattleScene();
 
-// Launch: the front page, without a transition.
+// Launch: the first scene's pictures start decoding in the background (the front page's; none
+// before registration)...
+void preloadFirstScene();
+// ...and the front page runs, without a transition.
 void runFirstScene();
 // The start buttons: stores the play mode (1 offline, 2 online) and saves before the battle
 // scene is built.

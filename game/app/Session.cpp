@@ -46,6 +46,7 @@ Session::Outcome Session::launch(const Options& o) {
 
     app_ = nativeInitialise();
     app_->initContextAttributes();
+    app_->prepareFirstScene();
     platform_ = o.openPlatform ? o.openPlatform() : nullptr;
     if (!platform_)
         return Outcome::NO_PLATFORM;

@@ -7,7 +7,9 @@
 //   2. the clock: a seeded run's clock is kSeededEpoch plus the game time (frames / 30), so the
 //      game's reseeding from the clock replays exactly;
 //   3. srand(seed): all game randomness is the C library's generator;
-//   4. the native initialisation (nativeInitialise) and the GL context attributes;
+//   4. the native initialisation (nativeInitialise) and the GL context attributes, then the
+//      first scene prepared (AppDelegate::prepareFirstScene: its pictures start decoding on
+//      background threads, so they are ready by the time the window below is open);
 //   5. the platform from the shell's factory (after step 4: a window is made with those
 //      attributes), the app set on it, and a view of the platform's frame size;
 //   6. the sound backend (none, or the shell's), muted or not;

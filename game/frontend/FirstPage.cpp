@@ -59,6 +59,44 @@ Scene* FirstPage::createFirstPageScene() {
     return scene;
 }
 
+const std::vector<std::string>& FirstPage::pictures() {
+    // In the order the page asks for them; the largest come first.
+    static const std::vector<std::string> names{
+        "first_ui/first_bg.png",
+        "first_ui/tank_mid_bg.png",
+        "first_ui/log_text.png",
+        "first_ui/btn_play_offline.png",
+        "first_ui/btn_play_online.png",
+        "first_ui/first_page_money_bg.png",
+        "first_ui/first_page_damon_bg.png",
+        "tank_sign_help.png",
+        "blood_bg.png",
+        "blood_front.png",
+        "blood_bg_gang.png",
+        "tank_base.png",
+        "first_ui/btn_to_left.png",
+        "first_ui/btn_to_right.png",
+        "first_ui/btn_paiming.png",
+        "money.png",
+        "first_ui/btn_unlock.png",
+        "btn_color_1.png",
+        "btn_color_2.png",
+        "btn_color_3.png",
+        "btn_color_4.png",
+        "first_ui/btn_use.png",
+        "first_ui/tank_shuxing_bg.png",
+        "first_ui/tank_icon_attack.png",
+        "first_ui/tank_icon_defence.png",
+        "first_ui/tank_icon_life.png",
+        "first_ui/tank_icon_speed.png",
+        "first_ui/tank_property_bg.png",
+        "first_ui/tank_property_front.png",
+        "first_ui/text_input.png",
+        "btn_free_coin_800.png",
+    };
+    return names;
+}
+
 FirstPage* FirstPage::create() {
     return createAutoreleased<FirstPage>();
 }

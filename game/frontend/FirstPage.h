@@ -16,6 +16,9 @@
 #include "engine/core/Sprite.h"
 #include "engine/core/Types.h"
 
+#include <string>
+#include <vector>
+
 class CareUserPage;
 class ProgressView;
 class ScoreListObject;
@@ -41,6 +44,9 @@ public:
     // A new scene holding a new, built front page (autoreleased).
     static engine::Scene* createFirstPageScene();
     static FirstPage* create();
+    // The pictures every front page shows, whatever the saved state (the tank on show adds its
+    // own parts): the launch has them decoded while the window opens.
+    static const std::vector<std::string>& pictures();
     FirstPage() = default;
     ~FirstPage() override;
 

@@ -20,6 +20,8 @@ struct _Mix_Music;
 
 namespace engine {
 
+struct MixerCalls;
+
 class SdlMixerAudio : public AudioBackend {
 public:
     // Opens the sound device; falls back to RecordingAudio (with a log line) when it cannot.
@@ -43,7 +45,7 @@ public:
     bool hasCachedMusic() const { return music_ != nullptr; }
 
 private:
-    SdlMixerAudio() = default;
+    explicit SdlMixerAudio(const MixerCalls& mix) : mix_(mix) {}
     bool open();
     Mix_Chunk* chunkFor(const std::string& path);
     int freeChannel();
@@ -57,6 +59,7 @@ private:
     std::string musicPath_;
     std::unique_ptr<MixLimiter> limiter_; // used on the sound thread only, once open
     bool opened_ = false;
+    const MixerCalls& mix_;
 };
 
 } // namespace engine

@@ -4,6 +4,9 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#ifdef VORLASKADE_HAVE_LIBPNG
+#include <png.h>
+#endif
 
 #include <climits>
 #include <cstring>
@@ -127,8 +130,11 @@ bool withinLimits(const ImageHeader& h, const ImageLimits& limits, std::string& 
 
 // The surface's pixels as RGBA8, premultiplied, rows packed.
 bool copyPixels(SDL_Surface* loaded, DecodedImage& out, std::string& error) {
-    // RGBA32 is R, G, B, A in memory order whatever the machine's byte order.
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    // RGBA32 is R, G, B, A in memory order whatever the machine's byte order. A PNG with alpha
+    // comes out of the decoder in it already: only other layouts are converted.
+    const bool converted = loaded->format->format != SDL_PIXELFORMAT_RGBA32;
+    SDL_Surface* rgba =
+        converted ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0) : loaded;
     if (!rgba) {
         error = SDL_GetError();
         return false;
@@ -143,10 +149,81 @@ bool copyPixels(SDL_Surface* loaded, DecodedImage& out, std::string& error) {
         std::memcpy(out.rgba.data() + size_t(y) * rowBytes, src + size_t(y) * size_t(rgba->pitch),
                     rowBytes);
     SDL_UnlockSurface(rgba);
-    SDL_FreeSurface(rgba);
+    if (converted)
+        SDL_FreeSurface(rgba);
     premultiplyAlpha(out.rgba);
     return true;
 }
+
+#ifdef VORLASKADE_HAVE_LIBPNG
+struct PngSource {
+    const uint8_t* data;
+    size_t size;
+    size_t at;
+};
+
+void readPngBytes(png_structp png, png_bytep into, png_size_t count) {
+    auto* source = static_cast<PngSource*>(png_get_io_ptr(png));
+    if (count > source->size - source->at)
+        png_error(png, "PNG cut short");
+    std::memcpy(into, source->data + source->at, count);
+    source->at += count;
+}
+
+void keepPngError(png_structp png, png_const_charp message) {
+    *static_cast<std::string*>(png_get_error_ptr(png)) = message;
+    png_longjmp(png, 1);
+}
+
+void ignorePngWarning(png_structp, png_const_charp) {}
+
+// Straight into RGBA8 rows, with the same conversions the surface loader makes (16-bit channels
+// cut to 8, palettes and grey expanded, transparency keys to alpha, opaque alpha added; no gamma),
+// so the pixels are the same. No SDL surface is involved: decoding may run on any thread.
+bool decodePng(const uint8_t* data, size_t size, DecodedImage& out, std::string& error) {
+    PngSource source{data, size, 0};
+    png_structp png =
+        png_create_read_struct(PNG_LIBPNG_VER_STRING, &error, keepPngError, ignorePngWarning);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!info) {
+        png_destroy_read_struct(&png, nullptr, nullptr);
+        error = "out of memory for the PNG decoder";
+        return false;
+    }
+    // A decoder error jumps back here: nothing of this frame that is changed below is read after
+    // it (the pixels live in the caller's `out`).
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        return false;
+    }
+    png_set_read_fn(png, &source, readPngBytes);
+    png_read_info(png, info);
+    const png_byte colour = png_get_color_type(png, info);
+    png_set_strip_16(png);
+    png_set_packing(png);
+    if (colour == PNG_COLOR_TYPE_PALETTE)
+        png_set_palette_to_rgb(png);
+    if (colour == PNG_COLOR_TYPE_GRAY || colour == PNG_COLOR_TYPE_GRAY_ALPHA)
+        png_set_gray_to_rgb(png);
+    if (png_get_valid(png, info, PNG_INFO_tRNS))
+        png_set_tRNS_to_alpha(png);
+    png_set_filler(png, 0xff, PNG_FILLER_AFTER);
+    const int passes = png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    out.width = int(png_get_image_width(png, info));
+    out.height = int(png_get_image_height(png, info));
+    const size_t rowBytes = size_t(out.width) * 4;
+    if (png_get_rowbytes(png, info) != rowBytes)
+        png_error(png, "unexpected PNG layout");
+    out.rgba.resize(rowBytes * size_t(out.height));
+    for (int pass = 0; pass < passes; ++pass)
+        for (int y = 0; y < out.height; ++y)
+            png_read_row(png, out.rgba.data() + size_t(y) * rowBytes, nullptr);
+    png_destroy_read_struct(&png, &info, nullptr);
+    premultiplyAlpha(out.rgba);
+    return true;
+}
+#endif
 
 } // namespace
 
@@ -178,6 +255,19 @@ bool decodeImage(const uint8_t* data, size_t size, const ImageLimits& limits, De
             error = "image file too large";
         return false;
     }
+#ifdef VORLASKADE_HAVE_LIBPNG
+    if (header.format == ImageHeader::Format::PNG) {
+        const bool ok = decodePng(data, size, out, error);
+        // The decoder's size is the header's, or the header lied about what the limits let
+        // through.
+        if (ok && (uint32_t(out.width) != header.width || uint32_t(out.height) != header.height)) {
+            error = "image size differs from its header";
+            out = DecodedImage{};
+            return false;
+        }
+        return ok;
+    }
+#endif
     // IMG_Load needs no video subsystem, so headless runs get the real sizes.
     SDL_RWops* source = SDL_RWFromConstMem(data, int(size));
     if (!source) {
@@ -201,6 +291,11 @@ bool decodeImage(const uint8_t* data, size_t size, const ImageLimits& limits, De
         error = "image size differs from its header";
     SDL_FreeSurface(loaded);
     return ok;
+}
+
+void prepareImageDecoders() {
+    // The library's loaders set themselves up on first use, which is not safe to race.
+    IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
 }
 
 bool decodeImageFile(const std::string& path, const ImageLimits& limits, DecodedImage& out,

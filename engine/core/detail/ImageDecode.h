@@ -40,6 +40,9 @@ bool readImageHeader(const uint8_t* data, size_t size, ImageHeader& header, std:
 bool decodeImage(const uint8_t* data, size_t size, const ImageLimits& limits, DecodedImage& out,
                  std::string& error);
 
+// Readies the decoders' libraries once, before decodeImage runs on more than one thread.
+void prepareImageDecoders();
+
 // Reads the file (a regular file of at most kMaxImageFileBytes) and decodes it as above.
 bool decodeImageFile(const std::string& path, const ImageLimits& limits, DecodedImage& out,
                      std::string& error);

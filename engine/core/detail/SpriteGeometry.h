@@ -30,23 +30,45 @@ CornerCoords cornerCoords(const TexturedBox& box, float texWidth, float texHeigh
 // The quad for `box` with world positions and one colour.
 Quad makeQuad(const TexturedBox& box, const Affine& nodeToWorld, float texWidth, float texHeight,
               const Color4B& color);
-// The same with the corners' texture coordinates already known (every sprite, every frame).
-inline Quad makeQuad(const Rect& local, const CornerCoords& coords, const Affine& nodeToWorld,
-                     const Color4B& color) {
+// Where the corners of a local box land in the world: a sprite places them first and builds
+// the rest of its quad only when they are on the frame.
+struct CornerPositions {
+    Vec2 bl, br, tl, tr;
+};
+inline CornerPositions cornerPositions(const Rect& local, const Affine& nodeToWorld) {
     const float x0 = local.origin.x, y0 = local.origin.y;
     const float x1 = x0 + local.size.width, y1 = y0 + local.size.height;
+    return {nodeToWorld.apply({x0, y0}), nodeToWorld.apply({x1, y0}), nodeToWorld.apply({x0, y1}),
+            nodeToWorld.apply({x1, y1})};
+}
+// The quad of `local` under `nodeToWorld` lies wholly outside the shown area: exactly the test a
+// backend makes on the built quad. Unturned, two opposite corners give the same box as four.
+inline bool offFrame(const ShownArea& area, const Rect& local, const Affine& nodeToWorld) {
+    const float x0 = local.origin.x, y0 = local.origin.y;
+    const float x1 = x0 + local.size.width, y1 = y0 + local.size.height;
+    const Vec2 bl = nodeToWorld.apply({x0, y0}), tr = nodeToWorld.apply({x1, y1});
+    if (nodeToWorld.b == 0.f && nodeToWorld.c == 0.f)
+        return area.excludes(bl, bl, tr, tr);
+    return area.excludes(bl, nodeToWorld.apply({x1, y0}), nodeToWorld.apply({x0, y1}), tr);
+}
+// The quad from placed corners and the corners' texture coordinates (every sprite, every frame).
+inline Quad makeQuad(const CornerPositions& at, const CornerCoords& coords, const Color4B& color) {
     Quad q;
-    auto corner = [&](QuadVertex& v, float x, float y, const Vec2& uv) {
-        v.pos = nodeToWorld.apply({x, y});
+    auto corner = [&color](QuadVertex& v, const Vec2& pos, const Vec2& uv) {
+        v.pos = pos;
         v.u = uv.x;
         v.v = uv.y;
         v.color = color;
     };
-    corner(q.bl, x0, y0, coords.bl);
-    corner(q.br, x1, y0, coords.br);
-    corner(q.tl, x0, y1, coords.tl);
-    corner(q.tr, x1, y1, coords.tr);
+    corner(q.bl, at.bl, coords.bl);
+    corner(q.br, at.br, coords.br);
+    corner(q.tl, at.tl, coords.tl);
+    corner(q.tr, at.tr, coords.tr);
     return q;
+}
+inline Quad makeQuad(const Rect& local, const CornerCoords& coords, const Affine& nodeToWorld,
+                     const Color4B& color) {
+    return makeQuad(cornerPositions(local, nodeToWorld), coords, color);
 }
 
 // Texture pixel under a local point; false when the point is outside the box.

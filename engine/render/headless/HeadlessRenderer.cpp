@@ -4,7 +4,10 @@
 
 namespace engine {
 
-void HeadlessRenderer::beginFrame(const Size&, const Size&) {
+void HeadlessRenderer::beginFrame(const Size& framePixels, const Size& designPoints) {
+    // The design area, as the GL backend maps it to the frame.
+    setShownArea(ShownArea(designPoints.width > 0 ? designPoints.width : framePixels.width,
+                           designPoints.height > 0 ? designPoints.height : framePixels.height));
     current_ = {};
     lastTexture_ = nullptr;
     lastBlend_ = BlendMode::PREMULTIPLIED;

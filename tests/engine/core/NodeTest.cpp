@@ -149,6 +149,22 @@ TEST_F(NodeTest, ANodeRemovingItselfWhileDrawnLivesUntilTheWalkEnds) {
     EXPECT_EQ(childNames(root.get()), (std::vector<std::string>{"after"}));
 }
 
+TEST_F(NodeTest, ALoneChildRemovedByItsParentsDrawIsNotVisitedAndFreedAfterTheWalk) {
+    RefPtr<Node> root(Node::create());
+    auto* holder = ProbeNode::create("holder", &drawn);
+    auto* only = ProbeNode::create("only", &drawn);
+    holder->addChild(only);
+    holder->victim = only;
+    root->addChild(holder);
+    AutoreleasePool::instance().drain();
+
+    const long before = Ref::liveCount();
+    root->visit(ctx, Affine{}, 255);
+    EXPECT_EQ(drawn, (std::vector<std::string>{"holder"}));
+    EXPECT_EQ(holder->getChildrenCount(), 0u);
+    EXPECT_EQ(Ref::liveCount(), before - 1);
+}
+
 TEST_F(NodeTest, MovingATurnedScaledNodeGivesExactlyTheTransformOfOnePlacedThereAtOnce) {
     // Moves reuse the cached rotation and scale; the result must be bit-identical to a node that
     // never had another position, since the game reads these positions back.

@@ -339,3 +339,119 @@ TEST_F(SpriteTest, DrawingAgainAfterRegionFlipOrPixelChangesShowsTheNewImage) {
         EXPECT_EQ(drawnCoords(s.get()), drawnCoords(fresh.get()));
     }
 }
+
+namespace {
+
+// A context showing a 96 x 64 world area, like a backend after beginFrame.
+class FramedContext : public RecordingContext {
+public:
+    FramedContext() { setShownArea(ShownArea(96, 64)); }
+};
+
+bool sameQuad(const Quad& a, const Quad& b) {
+    const QuadVertex* va[4] = {&a.bl, &a.br, &a.tl, &a.tr};
+    const QuadVertex* vb[4] = {&b.bl, &b.br, &b.tl, &b.tr};
+    for (int i = 0; i < 4; ++i)
+        if (va[i]->pos != vb[i]->pos || va[i]->u != vb[i]->u || va[i]->v != vb[i]->v ||
+            va[i]->color != vb[i]->color)
+            return false;
+    return true;
+}
+
+} // namespace
+
+TEST_F(SpriteTest, TheWalkSkipsExactlyTheQuadsWhollyOffTheFrame) {
+    // Holders (plain nodes) carrying sprites, across and around the frame's edges, turned,
+    // scaled and flipped: the walk must hand over exactly the quads a backend would keep of the
+    // full list, in the same order, bit for bit.
+    RefPtr<Node> root(Node::create());
+    int placed = 0;
+    for (float x = -40.f; x <= 136.f; x += 11.5f) {
+        for (float y = -30.f; y <= 94.f; y += 15.5f) {
+            Node* holder = Node::create();
+            Sprite* s = Sprite::create("sheets/sheet.png", Rect(0, 0, 16, 8));
+            s->setPosition(x, y);
+            switch (placed++ % 4) {
+            case 1:
+                s->setRotation(35.f * float(placed));
+                break;
+            case 2:
+                s->setScale(-1.5f, 0.75f);
+                break;
+            case 3:
+                holder->setPosition(3.25f, -2.5f);
+                holder->setRotation(10.f);
+                break;
+            default:
+                break;
+            }
+            s->setFlippedX(placed % 3 == 0);
+            holder->addChild(s);
+            root->addChild(holder);
+        }
+    }
+    // A sprite carrying a child sprite is tested by its own draw only.
+    Sprite* parent = Sprite::create("sheets/sheet.png", Rect(0, 0, 16, 8));
+    parent->setPosition(-30, 20);
+    parent->addChild(Sprite::create("sheets/sheet.png", Rect(0, 0, 16, 8)));
+    root->addChild(parent);
+
+    RecordingContext everything;
+    root->visit(everything, Affine{}, 255);
+    const ShownArea frame(96, 64);
+    std::vector<DrawnQuad> kept;
+    for (const DrawnQuad& d : everything.quads)
+        if (!frame.excludes(d.quad))
+            kept.push_back(d);
+    ASSERT_GT(kept.size(), 10u);
+    ASSERT_LT(kept.size(), everything.quads.size() / 2) << "most of the grid is off the frame";
+
+    FramedContext framed;
+    root->visit(framed, Affine{}, 255);
+    ASSERT_EQ(framed.quads.size(), kept.size());
+    for (size_t i = 0; i < kept.size(); ++i)
+        EXPECT_TRUE(sameQuad(framed.quads[i].quad, kept[i].quad)) << "quad " << i;
+}
+
+TEST_F(SpriteTest, OffFrameSpritesAreDrawnAgainOnceBackOrWhenTheirChildrenAreOn) {
+    FramedContext framed;
+    auto drawsAt = [&framed](Node* root) {
+        framed.quads.clear();
+        root->visit(framed, Affine{}, 255);
+        std::vector<Vec2> at;
+        for (const DrawnQuad& d : framed.quads)
+            at.push_back(d.quad.bl.pos);
+        return at;
+    };
+
+    // Partly on the frame: drawn. Wholly off: not. Moved, turned or given a larger region
+    // while off so that it reaches in again: drawn again.
+    RefPtr<Node> holder(Node::create());
+    Sprite* s = Sprite::create("sheets/sheet.png", Rect(0, 0, 16, 8));
+    holder->addChild(s);
+    s->setPosition(-7, 10);
+    EXPECT_EQ(drawsAt(holder.get()).size(), 1u) << "one point of it inside";
+    s->setPosition(-8, 10);
+    EXPECT_EQ(drawsAt(holder.get()).size(), 0u) << "touching the left edge";
+    s->setPosition(30, 10);
+    EXPECT_EQ(drawsAt(holder.get()).size(), 1u) << "moved back on";
+    s->setPosition(-12, 10);
+    EXPECT_EQ(drawsAt(holder.get()).size(), 0u);
+    s->setTextureRect(Rect(0, 0, 32, 8));
+    EXPECT_EQ(drawsAt(holder.get()).size(), 1u) << "a wider region reaches in";
+    s->setTextureRect(Rect(0, 0, 16, 8));
+    s->setPosition(30, 70);
+    EXPECT_EQ(drawsAt(holder.get()).size(), 0u) << "above the top edge";
+    s->setRotation(90);
+    EXPECT_EQ(drawsAt(holder.get()).size(), 1u) << "turned upright, it reaches down in";
+
+    // A wholly off-frame sprite still draws the children that are on the frame.
+    RefPtr<Sprite> parent(Sprite::create("sheets/sheet.png", Rect(0, 0, 16, 8)));
+    parent->setPosition(-50, 10);
+    Sprite* child = Sprite::create("sheets/sheet.png", Rect(0, 0, 16, 8));
+    child->setPosition(80, 4); // in the parent's space: world x 14..30
+    parent->addChild(child);
+    const std::vector<Vec2> drawn = drawsAt(parent.get());
+    ASSERT_EQ(drawn.size(), 1u);
+    EXPECT_EQ(drawn[0], Vec2(14, 6));
+}

@@ -94,6 +94,46 @@ TEST_F(TextureTest, MissingOrBrokenImagesGiveThePlaceholderAndOneLogLineEach) {
     EXPECT_EQ(TextureCache::instance().getTextureForKey("nowhere.png"), nullptr);
 }
 
+// A launch preloads its first scene's pictures; what the scene then gets is what decoding on
+// first use gives, and missing or broken files are reported just the same, once, when asked for.
+TEST_F(TextureTest, PreloadedImagesComeOutAsIfDecodedOnFirstUse) {
+    std::vector<uint8_t> px(5 * 4 * 4);
+    for (size_t i = 0; i < px.size(); ++i)
+        px[i] = uint8_t(i * 13);
+    writePng("turret.png", 5, 4, px);
+    writePng("wide.png", 32, 8, std::vector<uint8_t>(32 * 8 * 4, 90));
+    std::ofstream(dir_ / "broken.png") << "definitely not a png";
+    const std::vector<std::string> names{"turret.png", "wide.png", "broken.png", "nowhere.png"};
+    auto& cache = TextureCache::instance();
+
+    std::vector<std::vector<uint8_t>> firstUse;
+    for (const std::string& name : names)
+        firstUse.push_back(cache.addImage(name)->pixels());
+    const std::vector<std::string> linesOnFirstUse = lines_;
+    const std::vector<std::string> missingOnFirstUse = cache.missingFiles();
+    cache.removeAll();
+    lines_.clear();
+
+    cache.preloadImages(names);
+    EXPECT_TRUE(lines_.empty()) << "nothing is reported before it is asked for";
+    for (size_t i = 0; i < names.size(); ++i) {
+        SCOPED_TRACE(names[i]);
+        Texture* t = cache.addImage(names[i]);
+        EXPECT_EQ(t->pixels(), firstUse[i]);
+        EXPECT_EQ(t->isPlaceholder(), i >= 2);
+    }
+    EXPECT_EQ(lines_, linesOnFirstUse);
+    EXPECT_EQ(cache.missingFiles(), missingOnFirstUse);
+
+    // Preloading starts before the renderer tells its largest texture; a picture past it is
+    // still refused when asked for.
+    cache.removeAll();
+    cache.preloadImages({"wide.png"});
+    cache.setMaxTextureSide(16);
+    EXPECT_TRUE(cache.addImage("wide.png")->isPlaceholder());
+    cache.setMaxTextureSide(0);
+}
+
 TEST_F(TextureTest, ReplacingPixelsBumpsTheVersion) {
     Texture* t = Texture::createWithPixels(1, 1, {10, 20, 30, 255}, "tiny");
     unsigned v = t->version();

@@ -332,6 +332,43 @@ TEST_F(GlRendererTest, ImagesReplacedForAWholeMatchStayOnOnePage) {
     }
 }
 
+TEST_F(GlRendererTest, TheFirstAtlasPageStartsSmallAndGrowsInPlaceWhenFull) {
+    // A first frame needs a fraction of a full page: the first page is made small and grows
+    // when full, the images already on it uploaded again, so it stays one page and one draw.
+    RefPtr<Node> root(Node::create());
+    constexpr int kCount = 20;
+    auto colourOf = [](int i) {
+        return Color4B(uint8_t(20 + i * 11), uint8_t(250 - i * 7), uint8_t(i * 12), 255);
+    };
+    auto add = [&](int i) {
+        Sprite* s = solidSprite(400, 200, colourOf(i), {float(8 + i * 7), 60});
+        s->setScale(8.f / 400.f, 8.f / 200.f);
+        root->addChild(s);
+    };
+    for (int i = 0; i < 4; ++i)
+        add(i);
+    drawFrame(root.get());
+    gl::GlRenderer& renderer = platform_->glRenderer();
+    ASSERT_EQ(renderer.atlasPageCount(), 1u);
+    EXPECT_EQ(renderer.atlasPageSide(0), 1024);
+
+    // Twenty of them hold more than a small page.
+    for (int i = 4; i < kCount; ++i)
+        add(i);
+    drawFrame(root.get());
+    EXPECT_EQ(renderer.atlasPageCount(), 1u);
+    EXPECT_EQ(renderer.atlasPageSide(0), 2048);
+    drawFrame(root.get()); // the images of the small page go up again
+    drawFrame(root.get());
+    EXPECT_EQ(ctx().lastFrameStats().drawCalls, 1u);
+    EXPECT_EQ(ctx().lastFrameStats().textureUploads, 0u);
+    auto img = grab();
+    for (int i = 0; i < kCount; ++i) {
+        const Color4B c = colourOf(i);
+        EXPECT_TRUE(near(img->pixel(8 + i * 7, 60), Rgb{c.r, c.g, c.b}, 2)) << "sprite " << i;
+    }
+}
+
 TEST_F(GlRendererTest, OffFrameQuadsAreDroppedAndLargeOpaqueRunsSkipBlending) {
     RefPtr<Node> root(Node::create());
     // A full-frame opaque ground, a half-transparent square over it, and sprites wholly or
@@ -346,8 +383,8 @@ TEST_F(GlRendererTest, OffFrameQuadsAreDroppedAndLargeOpaqueRunsSkipBlending) {
     root->addChild(solidSprite(20, 20, Color4B(0, 255, 0, 255), {kW + 5, 100})); // half on
     drawFrame(root.get());
     const RenderStats stats = ctx().lastFrameStats();
-    EXPECT_EQ(stats.quads, 8u);
-    EXPECT_EQ(stats.culledQuads, 5u);
+    EXPECT_EQ(stats.quads, 3u) << "the walk does not build the five wholly off the frame";
+    EXPECT_EQ(stats.culledQuads, 0u);
     EXPECT_EQ(stats.opaqueQuads, 1u) << "the ground; the small opaque square blends with the rest";
     EXPECT_EQ(stats.drawCalls, 2u);
     auto img = grab();
@@ -360,6 +397,21 @@ TEST_F(GlRendererTest, OffFrameQuadsAreDroppedAndLargeOpaqueRunsSkipBlending) {
     drawFrame(root.get());
     EXPECT_EQ(ctx().lastFrameStats().opaqueQuads, 0u);
     EXPECT_TRUE(near(grab()->pixel(100, 60), Rgb{0, 0, 128}, 3));
+
+    // Quads handed over directly are dropped by the renderer itself.
+    ctx().beginFrame(Size(kW, kH), Size(kW, kH));
+    for (float x : {-20.f, 10.f, float(kW)}) {
+        Quad q;
+        q.bl.pos = {x, 10};
+        q.br.pos = {x + 20, 10};
+        q.tl.pos = {x, 30};
+        q.tr.pos = {x + 20, 30};
+        q.bl.color = q.br.color = q.tl.color = q.tr.color = Color4B::kWhite;
+        ctx().drawQuad(nullptr, q, BlendMode::PREMULTIPLIED);
+    }
+    ctx().endFrame();
+    EXPECT_EQ(ctx().lastFrameStats().quads, 3u);
+    EXPECT_EQ(ctx().lastFrameStats().culledQuads, 2u) << "touching the left edge, past the right";
 }
 
 TEST_F(GlRendererTest, TheAlphaTestShaderIsMadeOnlyForAStencilShapeThatNeedsIt) {

@@ -5,7 +5,29 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
+
+// The launch decodes the listed pictures while the window opens: one the page shows but the
+// list misses is decoded on the player's wait again, one listed but not shown is wasted work.
+// Only the tank on show (it depends on the save) may add small pictures of its own.
+TEST(FirstPage, ThePicturesTheLaunchDecodesAheadAreTheOnesAFirstRunPageShows) {
+    FrontPageFixture front;
+    front.build();
+    auto& cache = engine::TextureCache::instance();
+    const std::vector<std::string>& listed = FirstPage::pictures();
+    for (const std::string& name : listed)
+        EXPECT_NE(cache.getTextureForKey(name), nullptr) << name << " is listed but not shown";
+    constexpr int kSmall = 64 * 64;
+    for (const std::string& name : engine::FileUtils::instance().foundLookups()) {
+        const engine::Texture* t = cache.getTextureForKey(name);
+        if (!t || t->isPlaceholder() || t->getPixelsWide() * t->getPixelsHigh() < kSmall)
+            continue;
+        EXPECT_TRUE(std::find(listed.begin(), listed.end(), name) != listed.end())
+            << name << " is shown but not listed";
+    }
+}
 
 TEST(FirstPage, ASavedBodyOpensWithItsTurretAndTheSavedColourOnShow) {
     FrontPageFixture front([] {

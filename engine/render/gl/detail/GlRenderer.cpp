@@ -159,6 +159,7 @@ void GlRenderer::beginFrame(const Size& framePixels, const Size& designPoints) {
     designW_ = designPoints.width > 0 ? designPoints.width : float(frameW_);
     designH_ = designPoints.height > 0 ? designPoints.height : float(frameH_);
     minUnblendedArea_ = designW_ * designH_ / 8.f;
+    setShownArea(ShownArea(designW_, designH_));
     current_ = {};
     uploadsAtFrameStart_ = store_->uploads();
     clips_.clear();
@@ -252,11 +253,7 @@ void GlRenderer::drawRange(size_t firstQuad, size_t quads, bool blended) {
 
 bool GlRenderer::outsideFrame(const Quad& q) const {
     // The projection shows exactly 0..designW x 0..designH.
-    const float minX = std::min(std::min(q.bl.pos.x, q.br.pos.x), std::min(q.tl.pos.x, q.tr.pos.x));
-    const float maxX = std::max(std::max(q.bl.pos.x, q.br.pos.x), std::max(q.tl.pos.x, q.tr.pos.x));
-    const float minY = std::min(std::min(q.bl.pos.y, q.br.pos.y), std::min(q.tl.pos.y, q.tr.pos.y));
-    const float maxY = std::max(std::max(q.bl.pos.y, q.br.pos.y), std::max(q.tl.pos.y, q.tr.pos.y));
-    return maxX <= 0.f || maxY <= 0.f || minX >= designW_ || minY >= designH_;
+    return shownArea().excludes(q);
 }
 
 void GlRenderer::drawQuad(const Texture* texture, const Quad& quad, BlendMode blend) {

@@ -48,6 +48,8 @@ public:
     void framePresented() { presented_ = true; }
     void setBackBufferPreserved(bool preserved) { backBufferPreserved_ = preserved; }
     size_t atlasPageCount() const { return store_->pageCount(); }
+    // Texels a side of an atlas page (the first starts smaller and grows).
+    int atlasPageSide(size_t page) const { return store_->pageSide(page); }
     bool hasAlphaTestProgram() const { return alphaTest_ != nullptr; }
     // Off: every clip goes through the stencil (the reference the CPU clipping is checked against).
     void setClipOnCpu(bool enabled) { clipOnCpu_ = enabled; }

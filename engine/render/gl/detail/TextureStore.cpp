@@ -49,6 +49,7 @@ TextureStore::TextureStore(const Options& options) : options_(options) {
     options_.pageSize = std::min(options_.pageSize, int(maxSize));
     // Images and labels are held to what this context can hold.
     TextureCache::instance().setMaxTextureSide(int(maxSize));
+    options_.firstPageSize = std::clamp(options_.firstPageSize, 2 * kReserved, options_.pageSize);
     options_.maxPacked = std::min(options_.maxPacked, options_.pageSize / 4);
     options_.maxPages = std::max(options_.maxPages, 1);
     destroyedHook_ = [this](Texture* t) { textureDestroyed(t); };
@@ -73,26 +74,59 @@ TextureStore::~TextureStore() {
 }
 
 void TextureStore::addPage() {
-    Page page{0, AtlasShelves(options_.pageSize, kReserved, kReserved), 0};
+    const int size = pages_.empty() ? options_.firstPageSize : options_.pageSize;
+    Page page{0, size, AtlasShelves(size, kReserved, kReserved), 0};
     GL_CHECK(glGenTextures(1, &page.name));
+    makePageStorage(page);
+    pages_.push_back(std::move(page));
+}
+
+// The page's texels, left undefined (every slot is uploaded before it is drawn from), and the
+// reserved block.
+void TextureStore::makePageStorage(const Page& page) {
     GL_CHECK(glBindTexture(GL_TEXTURE_2D, page.name));
     setSampling();
-    GL_CHECK(glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, options_.pageSize, options_.pageSize, 0,
-                          GL_RGBA, GL_UNSIGNED_BYTE, nullptr));
+    GL_CHECK(glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, page.size, page.size, 0, GL_RGBA,
+                          GL_UNSIGNED_BYTE, nullptr));
     std::vector<uint8_t> block(kReserved * kReserved * 4, 0);
     for (int y = 0; y < kReserved; ++y)
         std::memset(&block[size_t(y * kReserved) * 4], 255, kReserved / 2 * 4);
     GL_CHECK(glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kReserved, kReserved, GL_RGBA,
                              GL_UNSIGNED_BYTE, block.data()));
-    pages_.push_back(std::move(page));
+}
+
+// A full first page smaller than the others becomes one of their size, packed afresh: every
+// texture on it is uploaded again on its next use (its pixels are in memory).
+bool TextureStore::growFirstPage() {
+    if (pages_.empty() || pages_.front().size >= options_.pageSize)
+        return false;
+    ++epoch_;
+    // Pending quads point into the page at its old size.
+    if (flushPending)
+        flushPending();
+    Page& page = pages_.front();
+    page.size = options_.pageSize;
+    page.space = AtlasShelves(page.size, kReserved, kReserved);
+    page.releasedInBatch = 0;
+    for (Entry& e : entries_) {
+        if (e.texture && e.page == 0) {
+            e.stale = true;
+            e.page = -1;
+        }
+    }
+    makePageStorage(page);
+    logTagged(LogLevel::DEBUG, "render", "the first texture atlas page grew to %d", page.size);
+    return true;
 }
 
 bool TextureStore::mostlyFreeButFragmented() const {
     // Images that come and go in many sizes leave gaps no new image fits. Packing the live
     // images afresh (from their pixels in memory) is cheaper than another page for every draw
     // to switch to, and keeps the pages bounded however long the game runs.
-    const long pageArea = long(options_.pageSize) * options_.pageSize;
-    return !pages_.empty() && packedArea() * 5 < pageArea * long(pages_.size()) * 3;
+    long pagesArea = 0;
+    for (const Page& p : pages_)
+        pagesArea += long(p.size) * p.size;
+    return !pages_.empty() && packedArea() * 5 < pagesArea * 3;
 }
 
 long TextureStore::packedArea() const {
@@ -103,7 +137,7 @@ long TextureStore::packedArea() const {
 }
 
 TextureBinding TextureStore::texelOf(const Page& page, int x) const {
-    float s = float(options_.pageSize);
+    float s = float(page.size);
     return {page.name, (float(x) + 0.5f) / s, (float(kReservedMidY) + 0.5f) / s, 0.f,
             0.f,       x == kWhiteX};
 }
@@ -229,7 +263,7 @@ void TextureStore::uploadPacked(Entry& e, const Texture& texture) {
     GL_CHECK(glBindTexture(GL_TEXTURE_2D, page.name));
     GL_CHECK(glTexSubImage2D(GL_TEXTURE_2D, 0, e.slot.x, e.slot.y, pw, ph, GL_RGBA,
                              GL_UNSIGNED_BYTE, scratch_.data()));
-    float s = float(options_.pageSize);
+    float s = float(page.size);
     e.binding = {page.name, float(e.slot.x + kPad) / s, float(e.slot.y + kPad) / s, float(w) / s,
                  float(h) / s};
 }
@@ -237,6 +271,10 @@ void TextureStore::uploadPacked(Entry& e, const Texture& texture) {
 bool TextureStore::allocate(int w, int h, int& pageIndex, AtlasShelves::Slot& slot) {
     for (size_t i = 0; i <= pages_.size(); ++i) {
         if (i == pages_.size()) {
+            if (growFirstPage()) {
+                i = size_t(-1); // look again, from the grown page
+                continue;
+            }
             if (int(pages_.size()) >= options_.maxPages || mostlyFreeButFragmented())
                 return false; // the caller empties the pages and packs afresh
             addPage();

@@ -32,6 +32,9 @@ public:
     struct Options {
         bool atlas = true;   // pack small textures into shared pages
         int pageSize = 2048; // clamped to GL_MAX_TEXTURE_SIZE
+        // The first page starts this large (at most pageSize) and grows to pageSize when it is
+        // full: a first frame needs far less than a page of 16 MB made up front.
+        int firstPageSize = 1024;
         // When all are full, or a new page is needed while the pages are mostly free space,
         // every page is emptied and refilled on use.
         int maxPages = 4;
@@ -58,12 +61,14 @@ public:
     // Changes whenever a binding handed out earlier may have become invalid.
     unsigned epoch() const { return epoch_; }
     size_t pageCount() const { return pages_.size(); }
+    int pageSide(size_t page) const { return page < pages_.size() ? pages_[page].size : 0; }
     // Texels of the atlas pages held by live textures' slots (padding included).
     long packedArea() const;
 
 private:
     struct Page {
         GLuint name = 0;
+        int size = 0;
         AtlasShelves space;
         // The batch serial when a slot of this page was last given back: space handed out again
         // while that batch is pending may still be sampled by its quads.
@@ -88,6 +93,8 @@ private:
     void releaseSlot(Entry& e);
     bool mostlyFreeButFragmented() const;
     void addPage();
+    bool growFirstPage();
+    void makePageStorage(const Page& page);
     const Page& firstPage();
     void emptyAllPages();
     TextureBinding texelOf(const Page& page, int x) const;
