@@ -3,6 +3,7 @@
 #include "engine/core/Node.h"
 #include "engine/core/Sprite.h"
 #include "engine/core/detail/ActionTime.h"
+#include "engine/core/detail/RoundToByte.h"
 
 #include <algorithm>
 #include <cmath>
@@ -232,8 +233,7 @@ void FadeTo::startWithTarget(Node* target) {
     from_ = target->getOpacity();
 }
 uint8_t FadeTo::opacityAt(uint8_t from, uint8_t to, float t) {
-    float value = lerpExact(float(from), float(to), t);
-    return static_cast<uint8_t>(std::clamp(std::lround(value), 0L, 255L));
+    return detail::roundToByte(lerpExact(float(from), float(to), t));
 }
 void FadeTo::update(float t) {
     if (target_)

@@ -85,6 +85,26 @@ Label* Label::createWithTTF(const std::string& text, const std::string& fontFile
     return label;
 }
 
+Label* Label::createWithTTF(const std::string& text, const std::string& fontFile, float fontSize,
+                            const std::function<void(Label&)>& style) {
+    auto* label = new Label();
+    if (!label->init()) {
+        delete label;
+        return nullptr;
+    }
+    label->text_ = text;
+    label->fontFile_ = fontFile;
+    label->fontSize_ = fontSize;
+    label->dirty_ = true;
+    label->holdRender_ = true;
+    if (style)
+        style(*label);
+    label->holdRender_ = false;
+    label->updateTextureIfDirty();
+    label->autorelease();
+    return label;
+}
+
 void Label::setString(const std::string& text) {
     if (text == text_)
         return;
@@ -144,7 +164,7 @@ Texture* Label::getTexture() {
 }
 
 void Label::updateTextureIfDirty() {
-    if (!dirty_)
+    if (!dirty_ || holdRender_)
         return;
     dirty_ = false;
     const std::string path = FileUtils::instance().fullPathForFilename(fontFile_);

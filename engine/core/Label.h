@@ -9,6 +9,7 @@
 #include "engine/core/Node.h"
 #include "engine/core/Texture.h"
 
+#include <functional>
 #include <string>
 
 namespace engine {
@@ -20,6 +21,11 @@ public:
     // `fontFile` resolves through the search paths (e.g. "font/font.ttf"); size in points.
     static Label* createWithTTF(const std::string& text, const std::string& fontFile,
                                 float fontSize);
+    // The same, with `style` (outline, shadow, colours...) applied before the text is rendered:
+    // one render instead of one for every setting. Inside `style` the content size is not yet
+    // the rendered one.
+    static Label* createWithTTF(const std::string& text, const std::string& fontFile,
+                                float fontSize, const std::function<void(Label&)>& style);
     ~Label() override;
 
     void setString(const std::string& text);
@@ -60,6 +66,8 @@ private:
     int shadowBlur_ = 0;
     TextHAlignment alignment_ = TextHAlignment::CENTER;
     bool dirty_ = true;
+    // Set while a new label is being styled: changes wait for one render at the end.
+    bool holdRender_ = false;
     unsigned renderCount_ = 0;
     RefPtr<Texture> texture_;
 };

@@ -15,9 +15,10 @@ constexpr int kPanelZ = 666888;
 constexpr int kAdScore = 1000;
 
 Label* panelLabel(const std::string& text, float size, float x, float y) {
-    Label* label = Label::createWithTTF(text, "font/font.ttf", size);
-    label->enableOutline(Color4B(80, 5, 0, 255), 2);
-    label->setTextColor(Color4B(255, 255, 255, 255));
+    Label* label = Label::createWithTTF(text, "font/font.ttf", size, [](Label& styled) {
+        styled.enableOutline(Color4B(80, 5, 0, 255), 2);
+        styled.setTextColor(Color4B(255, 255, 255, 255));
+    });
     label->setPosition(x, y);
     return label;
 }

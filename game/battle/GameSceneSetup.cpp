@@ -126,6 +126,11 @@ void GameScene::warmContentCaches() {
         textures.addImage(format("tank_destory_%d.png", i));
     for (int i = 1; i <= 10; ++i)
         textures.addImage(format("upgrade_icon_%d.png", i));
+    // Every respawned bot shows one of the avatars; the grass turns see-through under the hero.
+    for (int i = 1; i <= EnemyTankObject::kAvatarCount; ++i)
+        textures.addImage(format("head/head-%d.png", i));
+    for (const char* grass : {"grass_big_1_touming.png", "grass_big_2_touming.png"})
+        textures.addImage(grass);
     for (const char* image : {"fire_1.png", "monster_harm_num.png", "roleBeHitNum.png",
                               "upgrade_botton_bg.png", "upgrade_kuang.png", "upgrade_kuang6.png",
                               "upgrade_kuang_unknow.png", "tank_upgrade_label_banner.png",

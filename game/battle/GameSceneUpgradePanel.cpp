@@ -239,10 +239,11 @@ void GameScene::addUpGradeLabel(const char* text) {
     upgradeLabel->setPosition(0.5f * visibleSize.width, 0.8f * visibleSize.height);
     addChild(upgradeLabel, 777);
 
-    Label* label = Label::createWithTTF(text, "font/font.ttf", 26);
-    label->enableShadow(Color4B(0, 0, 0, 255), Size(2, -2), 0);
-    label->enableOutline(Color4B(80, 5, 0, 255), 2);
-    label->setTextColor(Color4B(255, 255, 255, 255));
+    Label* label = Label::createWithTTF(text, "font/font.ttf", 26, [](Label& styled) {
+        styled.enableShadow(Color4B(0, 0, 0, 255), Size(2, -2), 0);
+        styled.enableOutline(Color4B(80, 5, 0, 255), 2);
+        styled.setTextColor(Color4B(255, 255, 255, 255));
+    });
     const Size banner = upgradeLabel->getContentSize();
     label->setPosition(0.5f * banner.width, 0.5f * banner.height);
     upgradeLabel->addChild(label);

@@ -19,7 +19,6 @@ constexpr float kDefaultSpeedPerHeight = 0.006f;
 constexpr float kLifeBarRise = 0.8f;
 constexpr float kLabelRise = 0.9f;
 constexpr int kNameChoices = 99;
-constexpr int kAvatarCount = 37;
 constexpr int kColourCount = 4;
 constexpr float kAvatarScale = 0.5f;
 constexpr int kLabelZOrder = 1;
@@ -96,21 +95,23 @@ void EnemyTankObject::initEnemyTankFirst(float x, float y, const char* body, con
     headIcon->setPosition(x - hull.width * 0.5f, y + hull.height * kLabelRise);
     addChild(headIcon, kLabelZOrder);
 
-    nameLabel = engine::Label::createWithTTF(playerName, kFont, kFontSize);
-    nameLabel->setAlignment(engine::TextHAlignment::LEFT);
-    nameLabel->setTextColor(engine::Color4B::kBlack);
+    // Styled before the first render: a respawning bot renders each label once.
+    nameLabel = engine::Label::createWithTTF(playerName, kFont, kFontSize, [](engine::Label& l) {
+        l.setAlignment(engine::TextHAlignment::LEFT);
+        l.setTextColor(engine::Color4B::kBlack);
+    });
     nameLabel->setPosition(x, y + hull.height * kLabelRise);
     addChild(nameLabel, kLabelZOrder);
 
     addChild(bodySprite);
     addChild(turretSprite);
 
-    levelLabel = engine::Label::createWithTTF("LV:1", kFont, kFontSize);
+    levelLabel = engine::Label::createWithTTF(
+        engine::format("LV:%d", level), kFont, kFontSize,
+        [](engine::Label& l) { l.setTextColor(engine::Color4B::kBlack); });
     levelLabel->setAnchorPoint(engine::Vec2(0.f, 0.5f));
-    levelLabel->setTextColor(engine::Color4B::kBlack);
     engine::Sprite* barBackground = lifeBar->progressBackground;
     levelLabel->setPosition(kLevelLabelX, barBackground->getContentSize().height * 0.5f);
-    levelLabel->setString(engine::format("LV:%d", level));
     barBackground->addChild(levelLabel, kLevelLabelZOrder);
 
     tankparts::dealUpgradeCards(*upgradePool);

@@ -26,6 +26,9 @@ extern engine::Size enemyTankVisibleSize;
 
 class EnemyTankObject : public engine::Node {
 public:
+    // Avatars "head/head-1.png" to "head/head-37.png".
+    static constexpr int kAvatarCount = 37;
+
     static EnemyTankObject* create();
     EnemyTankObject();
     ~EnemyTankObject() override;

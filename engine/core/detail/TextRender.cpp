@@ -1,11 +1,16 @@
 #include "engine/core/detail/TextRender.h"
 
+#include "engine/core/detail/RoundToByte.h"
+
 #include <SDL.h>
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
 #include <map>
+#include <string_view>
 #include <utility>
 
 namespace engine::detail {
@@ -38,29 +43,138 @@ struct Mask {
     std::vector<uint8_t> a;
 };
 
+unsigned long lineRenders = 0;
+
 Mask renderMask(TTF_Font* font, const std::string& line) {
     Mask m;
     if (line.empty())
         return m;
+    ++lineRenders;
     SDL_Surface* s = TTF_RenderUTF8_Blended(font, line.c_str(), SDL_Color{255, 255, 255, 255});
     if (!s)
         return m;
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(s);
-    if (!rgba)
+    // The font library's blended lines come as 32-bit ARGB: the coverage is the top byte, read
+    // in place. Any other layout goes through a conversion first.
+    SDL_Surface* argb = s->format->format == SDL_PIXELFORMAT_ARGB8888
+                            ? s
+                            : SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+    if (argb != s)
+        SDL_FreeSurface(s);
+    if (!argb)
         return m;
-    m.w = rgba->w;
-    m.h = rgba->h;
+    m.w = argb->w;
+    m.h = argb->h;
     m.a.resize(size_t(m.w) * size_t(m.h));
-    SDL_LockSurface(rgba);
-    const auto* px = static_cast<const uint8_t*>(rgba->pixels);
-    for (int y = 0; y < m.h; ++y)
+    SDL_LockSurface(argb);
+    const auto* px = static_cast<const uint8_t*>(argb->pixels);
+    for (int y = 0; y < m.h; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(px + size_t(y) * size_t(argb->pitch));
+        uint8_t* out = &m.a[size_t(y) * size_t(m.w)];
         for (int x = 0; x < m.w; ++x)
-            m.a[size_t(y) * size_t(m.w) + size_t(x)] =
-                px[size_t(y) * size_t(rgba->pitch) + size_t(x) * 4 + 3];
-    SDL_UnlockSurface(rgba);
-    SDL_FreeSurface(rgba);
+            out[x] = uint8_t(row[x] >> 24);
+    }
+    SDL_UnlockSurface(argb);
+    SDL_FreeSurface(argb);
     return m;
+}
+
+// Numbers, ranks and counters change all the time; their lines are put together from images
+// of single glyphs instead of being laid out and rendered afresh by the font library. For these
+// characters of the game's font that gives the very pixels of the library's own line (its
+// glyphs sit on whole-pixel pen positions, one advance apart, never kerned against each other,
+// and where two overlap the library combines their coverage bitwise, as done here); the tests
+// check it byte for byte over many lines, sizes and outlines. A line with any other character
+// is rendered whole.
+constexpr std::string_view kComposableGlyphs = "0123456789 #:+-%/.,";
+
+#ifdef __EMSCRIPTEN__
+// The browser build links another build of the font library, not checked against: whole lines.
+constexpr bool kComposeLines = false;
+#else
+constexpr bool kComposeLines = true;
+#endif
+
+struct Glyph {
+    Mask mask;         // the glyph rendered alone, as a line of one character
+    int advance = 0;   // pen advance in pixels
+    bool fits = false; // starts at or after its pen position (else lines are rendered whole)
+};
+
+// The glyph images of one font at one size and outline width, made on first use.
+class GlyphImages {
+public:
+    // The glyph, or null when the character is not one that lines are composed of.
+    const Glyph* glyph(TTF_Font* font, char c) {
+        const size_t slot = kComposableGlyphs.find(c);
+        if (slot == std::string_view::npos)
+            return nullptr;
+        if (!made_[slot]) {
+            made_[slot] = true;
+            Glyph& g = glyphs_[slot];
+            g.mask = renderMask(font, std::string(1, c));
+            int minX = 0, maxX = 0, minY = 0, maxY = 0;
+            g.fits = TTF_GlyphMetrics32(font, Uint32(uint8_t(c)), &minX, &maxX, &minY, &maxY,
+                                        &g.advance) == 0 &&
+                     minX >= 0 && g.mask.w > 0;
+        }
+        return glyphs_[slot].fits ? &glyphs_[slot] : nullptr;
+    }
+
+private:
+    std::array<Glyph, kComposableGlyphs.size()> glyphs_;
+    std::array<bool, kComposableGlyphs.size()> made_{};
+};
+
+GlyphImages& glyphImagesFor(TTF_Font* font, int outline) {
+    // Fonts stay open for good, so their glyph images may too.
+    static auto* images = new std::map<std::pair<TTF_Font*, int>, GlyphImages>();
+    return (*images)[{font, outline}];
+}
+
+// The line put together from glyph images; false when it has a character that is not composed
+// (or a kerned pair), and the caller renders it whole.
+bool composeMask(TTF_Font* font, int outline, const std::string& line, Mask& out) {
+    if (!kComposeLines || line.empty())
+        return false;
+    GlyphImages& images = glyphImagesFor(font, outline);
+    std::array<const Glyph*, 64> glyphs{};
+    std::array<int, 64> pens{};
+    if (line.size() > glyphs.size())
+        return false;
+    int pen = 0, width = 0, height = 0;
+    for (size_t i = 0; i < line.size(); ++i) {
+        const Glyph* g = images.glyph(font, line[i]);
+        if (!g)
+            return false;
+        if (i > 0 && TTF_GetFontKerningSizeGlyphs32(font, Uint32(uint8_t(line[i - 1])),
+                                                    Uint32(uint8_t(line[i]))) != 0)
+            return false;
+        glyphs[i] = g;
+        pens[i] = pen;
+        width = std::max(width, pen + g->mask.w);
+        height = std::max(height, g->mask.h);
+        pen += g->advance;
+    }
+    out.w = std::max(width, pen);
+    out.h = height;
+    out.a.assign(size_t(out.w) * size_t(out.h), 0);
+    for (size_t i = 0; i < line.size(); ++i) {
+        const Mask& m = glyphs[i]->mask;
+        for (int y = 0; y < m.h; ++y) {
+            uint8_t* d = &out.a[size_t(y) * size_t(out.w) + size_t(pens[i])];
+            const uint8_t* s = &m.a[size_t(y) * size_t(m.w)];
+            for (int x = 0; x < m.w; ++x)
+                d[x] |= s[x];
+        }
+    }
+    return true;
+}
+
+Mask lineMask(TTF_Font* font, int outline, const std::string& line, bool compose) {
+    Mask m;
+    if (compose && composeMask(font, outline, line, m))
+        return m;
+    return renderMask(font, line);
 }
 
 void blitMax(std::vector<uint8_t>& dst, int dstW, int dstH, const Mask& m, int x0, int y0) {
@@ -129,10 +243,79 @@ void composeOver(std::vector<float>& dst, const std::vector<uint8_t>& mask, cons
     }
 }
 
+// Premultiplied bytes of composed colour.
+std::vector<uint8_t> toBytes(const std::vector<float>& acc) {
+    // Most of a label is empty: those pixels round to zero without asking.
+    std::vector<uint8_t> bytes(acc.size(), 0);
+    for (size_t i = 0; i < acc.size(); i += 4) {
+        if (acc[i] == 0.f && acc[i + 1] == 0.f && acc[i + 2] == 0.f && acc[i + 3] == 0.f)
+            continue;
+        for (size_t k = i; k < i + 4; ++k)
+            bytes[k] = roundToByte(std::clamp(acc[k], 0.f, 1.f) * 255.f);
+    }
+    return bytes;
+}
+
+// The bytes a fill of this colour gives at each coverage, worked out once per colour by the
+// very composition a label's pixels go through.
+const std::array<uint8_t, 256 * 4>& fillColours(const Color4B& c) {
+    static auto* known = new std::map<uint32_t, std::array<uint8_t, 256 * 4>>();
+    const uint32_t key = uint32_t(c.r) << 24 | uint32_t(c.g) << 16 | uint32_t(c.b) << 8 | c.a;
+    auto [it, added] = known->try_emplace(key);
+    if (added) {
+        std::vector<uint8_t> ramp(256);
+        for (size_t i = 0; i < ramp.size(); ++i)
+            ramp[i] = uint8_t(i);
+        std::vector<float> acc(ramp.size() * 4, 0.f);
+        composeOver(acc, ramp, c);
+        const std::vector<uint8_t> bytes = toBytes(acc);
+        std::copy(bytes.begin(), bytes.end(), it->second.begin());
+    }
+    return it->second;
+}
+
+// The bytes an outline and a fill of these colours give at each pair of coverages, each pair
+// worked out the first time it is met, by the very composition a label's pixels go through.
+class OutlinedColours {
+public:
+    OutlinedColours(const Color4B& outline, const Color4B& fill)
+        : outline_(outline), fill_(fill), bytes_(size_t(256) * 256 * 4), known_(size_t(256) * 256) {
+    }
+    void copy(uint8_t outlineCover, uint8_t fillCover, uint8_t* to) {
+        const size_t pair = size_t(outlineCover) * 256 + fillCover;
+        if (!known_[pair]) {
+            known_[pair] = true;
+            std::vector<float> acc(4, 0.f);
+            composeOver(acc, {outlineCover}, outline_);
+            composeOver(acc, {fillCover}, fill_);
+            const std::vector<uint8_t> bytes = toBytes(acc);
+            std::memcpy(&bytes_[pair * 4], bytes.data(), 4);
+        }
+        std::memcpy(to, &bytes_[pair * 4], 4);
+    }
+
+private:
+    Color4B outline_, fill_;
+    std::vector<uint8_t> bytes_;
+    std::vector<bool> known_;
+};
+
+OutlinedColours& outlinedColours(const Color4B& outline, const Color4B& fill) {
+    static auto* known = new std::map<std::pair<uint32_t, uint32_t>, OutlinedColours>();
+    auto packed = [](const Color4B& c) {
+        return uint32_t(c.r) << 24 | uint32_t(c.g) << 16 | uint32_t(c.b) << 8 | c.a;
+    };
+    const auto key = std::make_pair(packed(outline), packed(fill));
+    auto it = known->find(key);
+    if (it == known->end())
+        it = known->emplace(key, OutlinedColours(outline, fill)).first;
+    return it->second;
+}
+
 } // namespace
 
-bool renderText(const std::string& utf8, const TextStyle& style, TextImage& out,
-                std::string& error) {
+bool renderText(const std::string& utf8, const TextStyle& style, TextImage& out, std::string& error,
+                TextPath path) {
     out = {};
     TTF_Font* font = openFont(style.fontPath, std::max(style.pointSize, 1), error);
     if (!font)
@@ -141,15 +324,16 @@ bool renderText(const std::string& utf8, const TextStyle& style, TextImage& out,
         return true;
 
     const int o = std::max(style.outlineWidth, 0);
-    const std::vector<std::string> lines = splitLines(utf8);
+    const std::vector<std::string> textLines = splitLines(utf8);
+    const bool shortcuts = path == TextPath::SHORTCUTS;
     std::vector<Mask> fills, outlines;
-    for (const std::string& line : lines)
-        fills.push_back(renderMask(font, line));
+    for (const std::string& line : textLines)
+        fills.push_back(lineMask(font, 0, line, shortcuts));
     if (o > 0) {
         // The outline is a property of the shared font object: set it for this pass only.
         TTF_SetFontOutline(font, o);
-        for (const std::string& line : lines)
-            outlines.push_back(renderMask(font, line));
+        for (const std::string& line : textLines)
+            outlines.push_back(lineMask(font, o, line, shortcuts));
         TTF_SetFontOutline(font, 0);
     }
 
@@ -161,7 +345,7 @@ bool renderText(const std::string& utf8, const TextStyle& style, TextImage& out,
     if (widest == 0)
         return true;
     const int blockW = widest + 2 * o;
-    const int blockH = int(lines.size() - 1) * lineSkip + lineHeight + 2 * o;
+    const int blockH = int(textLines.size() - 1) * lineSkip + lineHeight + 2 * o;
 
     // Image y runs down, the shadow offset's y runs up.
     const int dx = style.shadow ? style.shadowDx : 0;
@@ -173,7 +357,7 @@ bool renderText(const std::string& utf8, const TextStyle& style, TextImage& out,
     std::vector<uint8_t> fill(size_t(W) * size_t(H), 0), outline, shadow;
     if (o > 0)
         outline.assign(fill.size(), 0);
-    for (size_t i = 0; i < lines.size(); ++i) {
+    for (size_t i = 0; i < textLines.size(); ++i) {
         int free = widest - fills[i].w;
         int ax = style.align == TextAlign::LEFT    ? 0
                  : style.align == TextAlign::RIGHT ? free
@@ -197,24 +381,36 @@ bool renderText(const std::string& utf8, const TextStyle& style, TextImage& out,
         boxBlur(shadow, W, H, blur);
     }
 
+    out.width = W;
+    out.height = H;
+    if (shortcuts && !style.shadow && o == 0) {
+        // Fill alone: a pixel's colour depends on its coverage only.
+        const std::array<uint8_t, 256 * 4>& colours = fillColours(style.fill);
+        out.rgba.resize(fill.size() * 4);
+        for (size_t i = 0; i < fill.size(); ++i)
+            std::memcpy(&out.rgba[i * 4], &colours[size_t(fill[i]) * 4], 4);
+        return true;
+    }
+    if (shortcuts && !style.shadow) {
+        // Outline and fill: a pixel's colour depends on its two coverages only.
+        OutlinedColours& colours = outlinedColours(style.outline, style.fill);
+        out.rgba.resize(fill.size() * 4);
+        for (size_t i = 0; i < fill.size(); ++i)
+            colours.copy(outline[i], fill[i], &out.rgba[i * 4]);
+        return true;
+    }
     std::vector<float> acc(size_t(W) * size_t(H) * 4, 0.f);
     if (style.shadow)
         composeOver(acc, shadow, style.shadowColor);
     if (o > 0)
         composeOver(acc, outline, style.outline);
     composeOver(acc, fill, style.fill);
-
-    out.width = W;
-    out.height = H;
-    // Most of a label is empty: those pixels round to zero without asking.
-    out.rgba.assign(acc.size(), 0);
-    for (size_t i = 0; i < acc.size(); i += 4) {
-        if (acc[i] == 0.f && acc[i + 1] == 0.f && acc[i + 2] == 0.f && acc[i + 3] == 0.f)
-            continue;
-        for (size_t k = i; k < i + 4; ++k)
-            out.rgba[k] = uint8_t(std::lround(std::clamp(acc[k], 0.f, 1.f) * 255.f));
-    }
+    out.rgba = toBytes(acc);
     return true;
+}
+
+unsigned long wholeLineRenders() {
+    return lineRenders;
 }
 
 namespace {

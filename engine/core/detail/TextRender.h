@@ -35,9 +35,17 @@ struct TextImage {
     std::vector<uint8_t> rgba; // premultiplied, row 0 at the top
 };
 
+// SHORTCUTS puts numbers and the like together from cached glyph images and colours a plain
+// fill from a table; REFERENCE has every line laid out by the font library and every pixel
+// composed in full. Both give the same bytes (tests compare them).
+enum class TextPath { SHORTCUTS, REFERENCE };
+
 // False when the font cannot be opened (the caller logs). Empty text gives a 0 x 0 image.
-bool renderText(const std::string& utf8, const TextStyle& style, TextImage& out,
-                std::string& error);
+bool renderText(const std::string& utf8, const TextStyle& style, TextImage& out, std::string& error,
+                TextPath path = TextPath::SHORTCUTS);
+
+// Lines the font library has laid out and rendered so far (composed lines are not counted).
+unsigned long wholeLineRenders();
 
 // renderText with the images it made kept by text and style: the same request again is a copy of
 // the pixels. The least recently used images go first once the kept pixels pass the budget.

@@ -1,9 +1,11 @@
 #include "engine/core/Action.h"
 #include "engine/core/App.h"
+#include "engine/core/detail/RoundToByte.h"
 #include "engine/headless/HeadlessDriver.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -247,3 +249,20 @@ TEST_F(ActionTest, SpawnRunsPartsTogetherAndEndsWithTheLongest) {
 }
 
 } // namespace
+
+// Fades and label pixels round with a shortcut that must equal clamping std::lround: checked
+// densely over the range and on both sides of every half and every whole number.
+TEST(RoundToByteTest, EqualsClampedLround) {
+    auto reference = [](float v) { return uint8_t(std::clamp(std::lround(v), 0L, 255L)); };
+    for (int i = -4096; i <= 300 * 1024; ++i) {
+        const float v = float(i) / 1024.f;
+        ASSERT_EQ(detail::roundToByte(v), reference(v)) << v;
+    }
+    for (int k = -2; k <= 300; ++k)
+        for (float edge : {float(k), float(k) + 0.5f})
+            for (float v : {std::nextafter(edge, -1e9f), edge, std::nextafter(edge, 1e9f)})
+                ASSERT_EQ(detail::roundToByte(v), reference(v)) << v;
+    EXPECT_EQ(detail::roundToByte(1e-30f), 0);
+    EXPECT_EQ(detail::roundToByte(1e30f), 255);
+    EXPECT_EQ(detail::roundToByte(-1e30f), 0);
+}

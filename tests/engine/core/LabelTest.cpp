@@ -132,6 +132,23 @@ std::vector<uint8_t> pixelsOf(Label* label) {
 
 } // namespace
 
+TEST_F(LabelTest, StyledAtCreationRendersOnceAndLooksLikeStyledStepByStep) {
+    RefPtr<Label> styled(Label::createWithTTF("COIN : 12", kFont, 36, [](Label& l) {
+        l.enableShadow(Color4B(0, 0, 0, 255), Size(2, -2), 0);
+        l.enableOutline(Color4B(80, 5, 0, 255), 2);
+        l.setTextColor(Color4B(250, 250, 0, 255));
+    }));
+    EXPECT_EQ(styled->renderCount(), 1u);
+
+    RefPtr<Label> stepwise(Label::createWithTTF("COIN : 12", kFont, 36));
+    stepwise->enableShadow(Color4B(0, 0, 0, 255), Size(2, -2), 0);
+    stepwise->enableOutline(Color4B(80, 5, 0, 255), 2);
+    stepwise->setTextColor(Color4B(250, 250, 0, 255));
+    EXPECT_EQ(styled->getContentSize(), stepwise->getContentSize());
+    EXPECT_EQ(pixelsOf(styled.get()), pixelsOf(stepwise.get()));
+    EXPECT_GT(stepwise->renderCount(), styled->renderCount());
+}
+
 TEST_F(LabelTest, ColourAndAlignmentWaitForTheDrawAndKeepTheSize) {
     RefPtr<Label> label(Label::createWithTTF("LV:7", kFont, 20));
     const Size size = label->getContentSize();
@@ -194,4 +211,76 @@ TEST(RenderedTextCacheTest, StaysWithinItsBudgetDroppingTheLeastRecentlyUsed) {
     ASSERT_TRUE(tiny.render("00", style, image, error));
     EXPECT_EQ(tiny.keptImages(), 0u);
     EXPECT_GT(image.width, 0);
+}
+
+// Numbers and counters are put together from cached glyph images and plain fills coloured from
+// a table: every byte must be what laying out each line whole and composing every pixel gives,
+// for the sizes and styles the game's labels use.
+TEST(TextRenderTest, ShortcutsGiveTheReferenceRenderByteForByte) {
+    struct Look {
+        int size, outline;
+        bool shadow;
+        Color4B fill, outline_;
+        detail::TextAlign align;
+    };
+    const Color4B white(255, 255, 255, 255), brown(80, 5, 0, 255);
+    const Look looks[] = {
+        {18, 0, false, white, white, detail::TextAlign::CENTER},               // score rows
+        {18, 0, false, Color4B(0, 0, 0, 255), white, detail::TextAlign::LEFT}, // bot labels
+        {26, 2, true, white, brown, detail::TextAlign::CENTER},                // level, banners
+        {38, 2, false, white, Color4B(0, 0, 0, 0), detail::TextAlign::RIGHT},  // coins
+        {36, 2, false, white, brown, detail::TextAlign::CENTER},               // result panel
+        {56, 2, false, white, brown, detail::TextAlign::CENTER},
+        {30, 0, true, Color4B(255, 220, 0, 255), white, detail::TextAlign::CENTER}, // counters
+        {66, 0, false, Color4B(255, 240, 120, 200), white, detail::TextAlign::LEFT},
+    };
+    const std::string composable = "0123456789 #:+-%/.,";
+    // Lines with other characters are rendered whole either way; mixed in to be sure of that.
+    const std::vector<std::string> fixed = {"LV:12",   "COIN : 6", "# 1", "+  800", "12\n3456",
+                                            "7\n\n-1", "  ",       "1 ",  "0"};
+    unsigned state = 12345;
+    auto next = [&state] { return (state = state * 1103515245u + 12345u) >> 16; };
+    for (const Look& look : looks) {
+        detail::TextStyle style;
+        style.fontPath = kFont;
+        style.pointSize = look.size;
+        style.outlineWidth = look.outline;
+        style.outline = look.outline_;
+        style.fill = look.fill;
+        style.shadow = look.shadow;
+        style.shadowColor = Color4B(0, 0, 0, 255);
+        style.shadowDx = 2;
+        style.shadowDy = -2;
+        style.align = look.align;
+        std::vector<std::string> texts = fixed;
+        for (int i = 0; i < 150; ++i) {
+            std::string text;
+            for (unsigned n = 1 + next() % 9; n > 0; --n)
+                text.push_back(next() % 12 == 0 ? '\n' : composable[next() % composable.size()]);
+            texts.push_back(text);
+        }
+        for (const std::string& text : texts) {
+            detail::TextImage composed, whole;
+            std::string error;
+            ASSERT_TRUE(detail::renderText(text, style, composed, error));
+            ASSERT_TRUE(detail::renderText(text, style, whole, error, detail::TextPath::REFERENCE));
+            ASSERT_EQ(composed.width, whole.width) << look.size << " \"" << text << "\"";
+            ASSERT_EQ(composed.height, whole.height) << look.size << " \"" << text << "\"";
+            ASSERT_TRUE(composed.rgba == whole.rgba) << look.size << " \"" << text << "\"";
+        }
+    }
+
+    // And they really are composed: once its glyphs were seen, a new number costs the font
+    // library no line at all.
+    detail::TextStyle style;
+    style.fontPath = kFont;
+    style.pointSize = 18;
+    detail::TextImage image;
+    std::string error;
+    ASSERT_TRUE(detail::renderText(composable, style, image, error));
+    const unsigned long before = detail::wholeLineRenders();
+    ASSERT_TRUE(detail::renderText("# 90817", style, image, error));
+    EXPECT_EQ(detail::wholeLineRenders(), before);
+    ASSERT_TRUE(detail::renderText("LV:3", style, image, error));
+    EXPECT_EQ(detail::wholeLineRenders(), before + 1);
 }
