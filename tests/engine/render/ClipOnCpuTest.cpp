@@ -257,6 +257,13 @@ TEST_F(ClipOnCpuTest, ClippedScenesLookTheSameCutOnTheCpuAsThroughTheStencil) {
         {"reel window, between pixels", 1.f, {80.37f, 60.21f}, true, false, false},
         {"reel window on a wide screen's scale", 1.6875f, {47.5f, 35.5f}, true, false, false},
         {"reel window scaled down", 0.8125f, {98.f, 73.f}, true, false, false},
+        // A pixel centre 0.013 texels outside the hole's left edge, as on a 1280 x 720 screen.
+        {"reel window, a pixel just outside the hole",
+         1.125f,
+         {77.2908f, 60.1f},
+         true,
+         false,
+         false},
         {"reel window in a capture", 0.76f, {105.3f, 79.f}, true, false, true},
         {"rectangle in a capture", 1.f, {80.3f, 59.6f}, false, false, true},
         {"rectangle holding a turned icon", 1.f, {80, 60}, false, true, false},

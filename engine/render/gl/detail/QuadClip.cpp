@@ -11,11 +11,11 @@ namespace {
 // A pixel centre this close to an edge (in pixels) lies on it.
 constexpr double kOnEdge = 1e-3;
 // A pixel centre this close (in texels) to the centre of the hole's edge texel samples that texel
-// alone, whatever the sampler's arithmetic; one that is nearer the edge than kSamplerDoubt without
-// being on it gets a weight of the opaque neighbour small enough for the sampler's rounding to
-// decide.
+// alone, whatever the sampler's arithmetic. One just outside the hole gives the opaque neighbour a
+// small weight: from two steps of an 8-bit filter weight on, every sampler shows some alpha there;
+// nearer than that, the sampler's rounding decides and the stencil is left to do it.
 constexpr double kOnTexelCentre = 1.0 / 1024;
-constexpr double kSamplerDoubt = 1.0 / 32;
+constexpr double kSamplerDoubt = 2.0 / 256;
 
 bool sameColour(const Quad& q) {
     return q.bl.color == q.br.color && q.bl.color == q.tl.color && q.bl.color == q.tr.color;
