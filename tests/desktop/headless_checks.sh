@@ -48,7 +48,9 @@ scratch)
   mkdir "$work/tmp"
   (unset VORLASKADE_DATA_DIR; TMPDIR="$work/tmp" exec "$bin" --headless --frames 100000000 > /dev/null 2>&1) &
   killed=$!
-  for _ in $(seq 100); do [ -n "$(ls "$work/tmp")" ] && break; sleep 0.1; done
+  # Killed only once its folder is whole (made and marked as a run's): a folder caught between
+  # the two is, rightly, not taken for a leftover. A loaded machine may take seconds to get there.
+  for _ in $(seq 600); do compgen -G "$work/tmp/*/.held-by-a-run" > /dev/null && break; sleep 0.1; done
   kill -9 "$killed"; wait "$killed" || true
   [ "$(ls "$work/tmp" | wc -l)" -eq 1 ]
   (unset VORLASKADE_DATA_DIR; TMPDIR="$work/tmp" "$bin" --headless --frames 30 > /dev/null 2>&1)
