@@ -186,6 +186,9 @@ bool wrappersActive() {
 
 using capture::recorder;
 
+// The linker's --wrap decides these names: __wrap_glX is called in place of glX, __real_glX is
+// glX itself.
+// NOLINTBEGIN(readability-identifier-naming)
 extern "C" {
 
 void __real_glBindFramebuffer(GLenum, GLuint);
@@ -371,3 +374,4 @@ void __wrap_glVertexAttribPointer(GLuint index, GLint size, GLenum type, GLboole
 }
 
 } // extern "C"
+// NOLINTEND(readability-identifier-naming)
