@@ -5,6 +5,7 @@
 // it once for each part and prints the figures.
 //   valgrind --tool=callgrind --collect-atstart=no build/bench/frame_instructions_bench
 //       --count walk --frames 3000
+#include "bench/BenchSupport.h"
 #include "desktop/HeadlessMatch.h"
 
 #include "engine/core/App.h"
@@ -51,10 +52,10 @@ int main(int argc, char** argv) {
         }
     }
     engine::setLogLevel(engine::LogLevel::ERROR);
-    char pattern[] = "/tmp/vorlaskade-bench-XXXXXX";
+    const bench::DataFolder data;
     desktop::MatchOptions options;
     options.seed = seed;
-    options.dataDir = mkdtemp(pattern) ? pattern : "/tmp";
+    options.dataDir = data.path();
     engine::HeadlessPlatform* platform = nullptr;
     options.makePlatform = [&platform]() -> std::unique_ptr<engine::Platform> {
         auto made = std::make_unique<engine::HeadlessPlatform>(engine::Size(960, 640));

@@ -56,10 +56,10 @@ int main(int argc, char** argv) {
         return 2;
     }
     engine::setLogLevel(engine::LogLevel::ERROR);
-    char pattern[] = "/tmp/vorlaskade-soak-XXXXXX";
+    const bench::DataFolder data;
     desktop::MatchOptions options;
     options.seed = seed;
-    options.dataDir = mkdtemp(pattern) ? pattern : "/tmp";
+    options.dataDir = data.path();
     if (gl) {
         options.makePlatform = []() -> std::unique_ptr<engine::Platform> {
             engine::SdlPlatform::Options po;

@@ -71,18 +71,7 @@ Label::Label() {
 Label::~Label() = default;
 
 Label* Label::createWithTTF(const std::string& text, const std::string& fontFile, float fontSize) {
-    auto* label = new Label();
-    if (!label->init()) {
-        delete label;
-        return nullptr;
-    }
-    label->text_ = text;
-    label->fontFile_ = fontFile;
-    label->fontSize_ = fontSize;
-    label->dirty_ = true;
-    label->updateTextureIfDirty();
-    label->autorelease();
-    return label;
+    return createWithTTF(text, fontFile, fontSize, nullptr);
 }
 
 Label* Label::createWithTTF(const std::string& text, const std::string& fontFile, float fontSize,
