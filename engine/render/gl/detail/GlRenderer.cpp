@@ -1,11 +1,10 @@
 #include "engine/render/gl/detail/GlRenderer.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/detail/ImageDecode.h"
 #include "engine/render/gl/detail/GlCheck.h"
 
 #include <GLES2/gl2ext.h>
-#include <SDL2/SDL.h>
-#include <SDL2/SDL_image.h>
 
 #include <algorithm>
 #include <cmath>
@@ -817,17 +816,10 @@ bool GlRenderer::saveScreenshot(const std::string& pngPath) {
         for (size_t x = 3; x < rowBytes; x += 4)
             dst[x] = 255;
     }
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
-        image.data(), frameW_, frameH_, 32, int(rowBytes), SDL_PIXELFORMAT_RGBA32);
-    if (!surface) {
-        logTagged(LogLevel::ERROR, "render", "screenshot %s: %s", pngPath.c_str(), SDL_GetError());
-        return false;
-    }
-    int rc = IMG_SavePNG(surface, pngPath.c_str());
-    SDL_FreeSurface(surface);
-    if (rc != 0) {
+    std::string error;
+    if (!detail::writePngFile(pngPath, frameW_, frameH_, image, error)) {
         logTagged(LogLevel::ERROR, "render", "screenshot %s could not be written: %s",
-                  pngPath.c_str(), IMG_GetError());
+                  pngPath.c_str(), error.c_str());
         return false;
     }
     return true;
