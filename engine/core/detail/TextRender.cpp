@@ -11,21 +11,25 @@
 #include <cstring>
 #include <map>
 #include <string_view>
+#include <tuple>
 #include <utility>
 
 namespace engine::detail {
 
 namespace {
 
-// Open fonts by (path, size). Never freed: labels come and go all the time and reopening a
-// font costs far more than keeping the few the game uses.
-TTF_Font* openFont(const std::string& path, int size, std::string& error) {
-    static auto* fonts = new std::map<std::pair<std::string, int>, TTF_Font*>();
+// Open fonts by (path, size, outline width). Never freed: labels come and go all the time and
+// reopening a font costs far more than keeping the few the game uses. An outline has a font
+// object of its own with the outline set for good: the font library drops every glyph it has
+// made whenever a font's outline changes, so drawing a label's outline with its fill's font
+// would load and stroke each glyph afresh, twice a label.
+TTF_Font* openFont(const std::string& path, int size, int outline, std::string& error) {
+    static auto* fonts = new std::map<std::tuple<std::string, int, int>, TTF_Font*>();
     if (!TTF_WasInit() && TTF_Init() != 0) {
         error = TTF_GetError();
         return nullptr;
     }
-    auto key = std::make_pair(path, size);
+    auto key = std::make_tuple(path, size, outline);
     if (auto it = fonts->find(key); it != fonts->end())
         return it->second;
     TTF_Font* font = TTF_OpenFont(path.c_str(), size);
@@ -33,6 +37,8 @@ TTF_Font* openFont(const std::string& path, int size, std::string& error) {
         error = TTF_GetError();
         return nullptr;
     }
+    if (outline > 0)
+        TTF_SetFontOutline(font, outline);
     fonts->emplace(key, font);
     return font;
 }
@@ -178,17 +184,16 @@ Mask lineMask(TTF_Font* font, int outline, const std::string& line, bool compose
 }
 
 void blitMax(std::vector<uint8_t>& dst, int dstW, int dstH, const Mask& m, int x0, int y0) {
-    for (int y = 0; y < m.h; ++y) {
-        int dy = y0 + y;
-        if (dy < 0 || dy >= dstH)
-            continue;
-        for (int x = 0; x < m.w; ++x) {
-            int dx = x0 + x;
-            if (dx < 0 || dx >= dstW)
-                continue;
-            uint8_t& d = dst[size_t(dy) * size_t(dstW) + size_t(dx)];
-            d = std::max(d, m.a[size_t(y) * size_t(m.w) + size_t(x)]);
-        }
+    // The mask's part that lands inside the picture.
+    const int xFrom = std::max(0, -x0), xTo = std::min(m.w, dstW - x0);
+    const int yFrom = std::max(0, -y0), yTo = std::min(m.h, dstH - y0);
+    if (xFrom >= xTo)
+        return;
+    for (int y = yFrom; y < yTo; ++y) {
+        uint8_t* d = &dst[size_t(y0 + y) * size_t(dstW)];
+        const uint8_t* s = &m.a[size_t(y) * size_t(m.w)];
+        for (int x = xFrom; x < xTo; ++x)
+            d[x0 + x] = std::max(d[x0 + x], s[x]);
     }
 }
 
@@ -317,7 +322,8 @@ OutlinedColours& outlinedColours(const Color4B& outline, const Color4B& fill) {
 bool renderText(const std::string& utf8, const TextStyle& style, TextImage& out, std::string& error,
                 TextPath path) {
     out = {};
-    TTF_Font* font = openFont(style.fontPath, std::max(style.pointSize, 1), error);
+    const int size = std::max(style.pointSize, 1);
+    TTF_Font* font = openFont(style.fontPath, size, 0, error);
     if (!font)
         return false;
     if (utf8.empty())
@@ -329,11 +335,18 @@ bool renderText(const std::string& utf8, const TextStyle& style, TextImage& out,
     std::vector<Mask> fills, outlines;
     for (const std::string& line : textLines)
         fills.push_back(lineMask(font, 0, line, shortcuts));
-    if (o > 0) {
-        // The outline is a property of the shared font object: set it for this pass only.
+    if (o > 0 && shortcuts) {
+        TTF_Font* outlined = openFont(style.fontPath, size, o, error);
+        if (!outlined)
+            return false;
+        for (const std::string& line : textLines)
+            outlines.push_back(lineMask(outlined, o, line, true));
+    } else if (o > 0) {
+        // The reference draws the outline with the fill's font, its outline set for this pass
+        // only: every glyph loaded and stroked afresh.
         TTF_SetFontOutline(font, o);
         for (const std::string& line : textLines)
-            outlines.push_back(lineMask(font, o, line, shortcuts));
+            outlines.push_back(lineMask(font, o, line, false));
         TTF_SetFontOutline(font, 0);
     }
 

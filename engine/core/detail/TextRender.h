@@ -35,9 +35,10 @@ struct TextImage {
     std::vector<uint8_t> rgba; // premultiplied, row 0 at the top
 };
 
-// SHORTCUTS puts numbers and the like together from cached glyph images and colours a plain
-// fill from a table; REFERENCE has every line laid out by the font library and every pixel
-// composed in full. Both give the same bytes (tests compare them).
+// SHORTCUTS puts numbers and the like together from cached glyph images, colours a plain fill
+// from a table and draws outlines with a font kept for that outline; REFERENCE has every line
+// laid out by the font library, the outline by the fill's font switched to it for the pass, and
+// every pixel composed in full. Both give the same bytes (tests compare them).
 enum class TextPath { SHORTCUTS, REFERENCE };
 
 // False when the font cannot be opened (the caller logs). Empty text gives a 0 x 0 image.

@@ -35,6 +35,16 @@ void requestContext(const ContextAttributes& a) {
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, a.multisampleSamples);
 }
 
+// Where there is no display SDL falls back on its own to a driver that shows nothing. A window
+// meant to be seen must not open there and play on unseen; asked for by name (SDL_VIDEODRIVER,
+// as tests and benchmarks do) such a driver is used as it is.
+bool showsNothingUnasked(const SdlPlatform::Options& options) {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (options.hidden || SDL_GetHint(SDL_HINT_VIDEODRIVER) || !driver)
+        return false;
+    return std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0;
+}
+
 } // namespace
 
 std::unique_ptr<SdlPlatform> SdlPlatform::create(const Options& options) {
@@ -49,6 +59,12 @@ bool SdlPlatform::open(const Options& options) {
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         logTagged(LogLevel::ERROR, "platform", "SDL video could not start: %s", SDL_GetError());
+        return false;
+    }
+    if (showsNothingUnasked(options)) {
+        logTagged(LogLevel::ERROR, "platform",
+                  "no display to show a window on (neither DISPLAY nor WAYLAND_DISPLAY is set)");
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return false;
     }
     requestContext(App::getContextAttributes());

@@ -235,9 +235,22 @@ TEST(TextRenderTest, ShortcutsGiveTheReferenceRenderByteForByte) {
         {66, 0, false, Color4B(255, 240, 120, 200), white, detail::TextAlign::LEFT},
     };
     const std::string composable = "0123456789 #:+-%/.,";
-    // Lines with other characters are rendered whole either way; mixed in to be sure of that.
-    const std::vector<std::string> fixed = {"LV:12",   "COIN : 6", "# 1", "+  800", "12\n3456",
-                                            "7\n\n-1", "  ",       "1 ",  "0"};
+    // Lines with other characters are rendered whole either way; mixed in to be sure of that,
+    // and to check outlines drawn with the outline's own font against the fill's font switched
+    // to it (the result panel's and the banners' lettered lines).
+    const std::vector<std::string> fixed = {"LV:12",
+                                            "COIN : 6",
+                                            "# 1",
+                                            "+  800",
+                                            "12\n3456",
+                                            "7\n\n-1",
+                                            "  ",
+                                            "1 ",
+                                            "0",
+                                            "GAME OVER!",
+                                            "SCORE : 90817",
+                                            "DESRORY TANK : 12",
+                                            "Qwerty_Jy\nAVATAR W"};
     unsigned state = 12345;
     auto next = [&state] { return (state = state * 1103515245u + 12345u) >> 16; };
     for (const Look& look : looks) {
