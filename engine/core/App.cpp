@@ -26,7 +26,7 @@ float ceilPoints(double points) {
     return static_cast<float>(std::ceil(points - 1e-6));
 }
 
-Fit fitDesign(const Size& frame, const Size& design, ResolutionPolicy policy) {
+Fit fitDesign(const Size& frame, const Size& design, ResolutionPolicy policy, float narrowest) {
     if (frame.width <= 0 || frame.height <= 0 || design.width <= 0 || design.height <= 0)
         return {1.f, design};
     const double sy = double(frame.height) / design.height;
@@ -34,8 +34,12 @@ Fit fitDesign(const Size& frame, const Size& design, ResolutionPolicy policy) {
     case ResolutionPolicy::FIXED_HEIGHT:
         break;
     }
-    return {float(sy),
-            Size(ceilPoints(double(frame.width) * design.height / frame.height), design.height)};
+    const float width = ceilPoints(double(frame.width) * design.height / frame.height);
+    // A frame narrower than the narrowest layout (a window held upright) shows that layout
+    // whole, between bars above and below, instead of one squeezed into its width.
+    if (width < narrowest)
+        return {float(double(frame.width) / narrowest), Size(narrowest, design.height)};
+    return {float(sy), Size(width, design.height)};
 }
 
 } // namespace
@@ -78,9 +82,14 @@ void App::setView(View* view) {
 void App::setDesignResolutionSize(float width, float height, ResolutionPolicy policy) {
     designSize_ = Size(width, height);
     policy_ = policy;
-    const Fit fit = fitDesign(currentFrameSize(), designSize_, policy_);
+    const Fit fit = fitDesign(currentFrameSize(), designSize_, policy_, narrowestWidth_);
     scale_ = nextScale_ = fit.scale;
     visibleSize_ = nextVisibleSize_ = fit.visible;
+}
+
+void App::setNarrowestVisibleWidth(float points) {
+    narrowestWidth_ = std::ceil(std::max(points, 0.f));
+    setDesignResolutionSize(designSize_.width, designSize_.height, policy_);
 }
 
 void App::frameSizeChanged(const Size& frameSize) {
@@ -88,7 +97,7 @@ void App::frameSizeChanged(const Size& frameSize) {
         view_->setFrameSize(frameSize);
     else
         view_ = View::createWithRect("", Rect(0, 0, frameSize.width, frameSize.height));
-    const Fit fit = fitDesign(currentFrameSize(), designSize_, policy_);
+    const Fit fit = fitDesign(currentFrameSize(), designSize_, policy_, narrowestWidth_);
     nextScale_ = fit.scale;
     nextVisibleSize_ = fit.visible;
     if (!running_ && !next_) {
@@ -280,6 +289,7 @@ void App::reset() {
     visibleSize_ = nextVisibleSize_ = Size(960, 640);
     scale_ = nextScale_ = 1.f;
     policy_ = ResolutionPolicy::FIXED_HEIGHT;
+    narrowestWidth_ = 0.f;
     interval_ = 1.0 / 30.0;
     animating_ = true;
     totalFrames_ = 0;

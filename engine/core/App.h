@@ -63,6 +63,10 @@ public:
     // FIXED_HEIGHT: the whole design height is visible; visible width = ceil(frame width /
     // (frame height / design height)).
     void setDesignResolutionSize(float width, float height, ResolutionPolicy policy);
+    // The visible width never goes below this many points (rounded up; 0, the default, sets no
+    // limit): a narrower frame is given a layout this wide, shown whole between bars above and
+    // below (see fitToFrame).
+    void setNarrowestVisibleWidth(float points);
     Size getVisibleSize() const { return visibleSize_; }
     Vec2 getVisibleOrigin() const { return {0.f, 0.f}; }
     float getScaleFactor() const { return scale_; }
@@ -142,6 +146,7 @@ private:
     float scale_ = 1.f;
     float nextScale_ = 1.f;
     ResolutionPolicy policy_ = ResolutionPolicy::FIXED_HEIGHT;
+    float narrowestWidth_ = 0.f;
     RefPtr<Scene> running_;
     RefPtr<Scene> next_;
     double interval_ = 1.0 / 30.0;

@@ -70,13 +70,7 @@ Node::~Node() {
 }
 
 Node* Node::create() {
-    auto* node = new Node();
-    if (!node->init()) {
-        delete node;
-        return nullptr;
-    }
-    node->autorelease();
-    return node;
+    return createAutoreleased<Node>();
 }
 
 bool Node::init() {
@@ -446,61 +440,100 @@ void Node::visit(RenderContext& ctx, const Affine& parentToWorld, uint8_t parent
         visitAt(ctx, parentToWorld.concat(local), displayed);
 }
 
+// The parent's side of the box tests, worked out once for all of its children.
+struct Node::ChildSpace {
+    const Affine& toWorld;
+    const ShownArea& area;
+    uint8_t handedDown;
+    // The parent only moves its children (the usual case): boxes keep their shape.
+    bool moveOnly;
+    // The largest term the translation adds to a child's centre, for the test's slack.
+    float spread;
+
+    ChildSpace(const RenderContext& ctx, const Affine& p, uint8_t opacity)
+        : toWorld(p), area(ctx.shownArea()), handedDown(opacity),
+          moveOnly(p.a == 1.f && p.b == 0.f && p.c == 0.f && p.d == 1.f),
+          spread(std::fabs(p.tx) + std::fabs(p.ty)) {}
+};
+
+inline bool Node::boxOffFrame(const ChildSpace& space) const {
+    if (transformDirty_)
+        getNodeToParentTransform();
+    if (reachDirty_)
+        updateReach();
+    if (!space.moveOnly)
+        return turnedBoxOffFrame(space);
+    const Affine& p = space.toWorld;
+    const Vec2 centre(position_.x + reachCentre_.x + p.tx, position_.y + reachCentre_.y + p.ty);
+    return space.area.clearlyExcludes(centre, reachHalf_,
+                                      space.spread + std::fabs(centre.x) + std::fabs(centre.y));
+}
+
+inline bool Node::leafOffFrame(const ChildSpace& space) const {
+    return hasDrawnBox_ && children_.empty() && boxOffFrame(space);
+}
+
+// A node that draws nothing itself, at its parent's origin, holding one sprite wholly off the
+// frame: its visit would draw nothing, so there is nothing to visit. Hidden, it draws nothing
+// anyway.
+inline bool Node::heldLeafOffFrame(const ChildSpace& space) const {
+    if (!visible_)
+        return true;
+    if (children_.size() != 1)
+        return false;
+    localTransform();
+    return identity_ && children_.front()->leafOffFrame(space);
+}
+
+// Most of a battle's nodes are sprites off the frame, alone or each in a holder of its own: both
+// are passed by with one box test, unvisited.
+inline void Node::visitChild(RenderContext& ctx, const ChildSpace& space, Node* child) {
+    if (child->parent_ != this)
+        return;
+    if (child->drawsOnlyChildren_ ? child->heldLeafOffFrame(space) : child->leafOffFrame(space))
+        return;
+    child->visit(ctx, space.toWorld, space.handedDown);
+}
+
 void Node::visitChildren(RenderContext& ctx, const Affine& toWorld, uint8_t displayed,
                          uint8_t handedDown) {
     sortAllChildren();
     ++gWalkDepth;
+    const ChildSpace space(ctx, toWorld, handedDown);
     if (children_.size() == 1) {
         // The holders of one sprite need no copy of the list: detached meanwhile, the child stays
         // alive until the walk ends, and it is visited only while it is still this node's.
         Node* only = children_.front();
         if (only->localZOrder_ < 0) {
-            if (!only->leafOffFrame(ctx, toWorld))
-                only->visit(ctx, toWorld, handedDown);
+            visitChild(ctx, space, only);
             draw(ctx, toWorld, displayed);
         } else {
             draw(ctx, toWorld, displayed);
-            if (only->parent_ == this && !only->leafOffFrame(ctx, toWorld))
-                only->visit(ctx, toWorld, handedDown);
+            visitChild(ctx, space, only);
         }
     } else {
         // Indices, not pointers, into the shared stack: deeper walks may grow it.
         const size_t first = gWalkStack.size(), end = first + children_.size();
         gWalkStack.insert(gWalkStack.end(), children_.begin(), children_.end());
-        auto visitChild = [&](Node* child) {
-            if (child->parent_ == this && !child->leafOffFrame(ctx, toWorld))
-                child->visit(ctx, toWorld, handedDown);
-        };
         size_t i = first;
         for (; i < end && gWalkStack[i]->localZOrder_ < 0; ++i)
-            visitChild(gWalkStack[i]);
+            visitChild(ctx, space, gWalkStack[i]);
         draw(ctx, toWorld, displayed);
         for (; i < end; ++i)
-            visitChild(gWalkStack[i]);
+            visitChild(ctx, space, gWalkStack[i]);
         gWalkStack.resize(first);
     }
     if (--gWalkDepth == 0 && !gReleasesAfterWalk.empty())
         releaseDeferred();
 }
 
-bool Node::boxOffFrame(const RenderContext& ctx, const Affine& parentToWorld) const {
-    if (transformDirty_)
-        getNodeToParentTransform();
-    if (reachDirty_)
-        updateReach();
-    const Affine& p = parentToWorld;
-    const float spread0 = std::fabs(p.tx) + std::fabs(p.ty);
-    if (p.a == 1.f && p.b == 0.f && p.c == 0.f && p.d == 1.f) {
-        // Parents that only move (the usual case) keep the box as it is.
-        const Vec2 centre(position_.x + reachCentre_.x + p.tx, position_.y + reachCentre_.y + p.ty);
-        return ctx.shownArea().clearlyExcludes(centre, reachHalf_,
-                                               spread0 + std::fabs(centre.x) + std::fabs(centre.y));
-    }
+bool Node::turnedBoxOffFrame(const ChildSpace& space) const {
+    const Affine& p = space.toWorld;
     const Vec2 centre = p.apply(position_ + reachCentre_);
     const Vec2 half(std::fabs(p.a) * reachHalf_.x + std::fabs(p.c) * reachHalf_.y,
                     std::fabs(p.b) * reachHalf_.x + std::fabs(p.d) * reachHalf_.y);
-    return ctx.shownArea().clearlyExcludes(centre, half,
-                                           spread0 + std::fabs(centre.x) + std::fabs(centre.y));
+    return space.area.clearlyExcludes(centre, half,
+                                      space.spread + std::fabs(centre.x) + std::fabs(centre.y));
 }
 
 void Node::updateReach() const {

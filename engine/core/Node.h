@@ -13,6 +13,7 @@
 #include "engine/core/Ref.h"
 #include "engine/core/Types.h"
 
+#include <concepts>
 #include <functional>
 #include <string>
 #include <vector>
@@ -22,6 +23,18 @@ namespace engine {
 class Action;
 class Scene;
 class RenderContext;
+class Node;
+
+template <class T, class... Args> T* createAutoreleased(Args&&... args);
+
+// A node type that keeps Node's own visit and draw: such a node draws nothing but its children.
+// Exact by construction: `&T::draw` names Node's member only when neither T nor a base between
+// them declares a draw of its own (an override that calls Node::draw and then draws is T's).
+template <class T>
+concept WalksAsPlainNode = requires {
+    { &T::visit } -> std::same_as<void (Node::*)(RenderContext&, const Affine&, uint8_t)>;
+    { &T::draw } -> std::same_as<void (Node::*)(RenderContext&, const Affine&, uint8_t)>;
+};
 
 class Node : public Ref {
 public:
@@ -182,6 +195,7 @@ protected:
 
 private:
     friend class ActionManager;
+    template <class T, class... Args> friend T* createAutoreleased(Args&&... args);
     void insertChild(Node* child, int z);
     void sortChildrenNow();
     // The local-to-parent transform, brought up to date first (the drawing walk's way to it).
@@ -209,10 +223,13 @@ private:
     }
     void visitChildren(RenderContext& ctx, const Affine& toWorld, uint8_t displayed,
                        uint8_t handedDown);
-    bool leafOffFrame(const RenderContext& ctx, const Affine& parentToWorld) const {
-        return hasDrawnBox_ && children_.empty() && boxOffFrame(ctx, parentToWorld);
-    }
-    bool boxOffFrame(const RenderContext& ctx, const Affine& parentToWorld) const;
+    // What the walk knows of a parent's space while it goes through the children.
+    struct ChildSpace;
+    void visitChild(RenderContext& ctx, const ChildSpace& space, Node* child);
+    bool leafOffFrame(const ChildSpace& space) const;
+    bool heldLeafOffFrame(const ChildSpace& space) const;
+    bool boxOffFrame(const ChildSpace& space) const;
+    bool turnedBoxOffFrame(const ChildSpace& space) const;
     void detachChild(Node* child, bool cleanup);
 
     Vec2 position_;
@@ -248,6 +265,9 @@ private:
     mutable bool identity_ = true;
     Rect drawnBox_;
     bool hasDrawnBox_ = false;
+    // Known where the node is made as exactly its own type (createAutoreleased): the type keeps
+    // Node's visit and draw, so the node's drawing is its children's and nothing else.
+    bool drawsOnlyChildren_ = false;
     // The drawn box in the parent's space, as a centre relative to the position and half sizes
     // that hold it (turned boxes included): it changes with rotation, scale, anchor and box,
     // not with moves, so most frames test a moved sprite without recomputing it.
@@ -288,6 +308,7 @@ public:
 // Helper for the usual create() pattern of subclasses: new, init, autorelease.
 template <class T, class... Args> T* createAutoreleased(Args&&... args) {
     T* obj = new T(std::forward<Args>(args)...);
+    static_cast<Node*>(obj)->drawsOnlyChildren_ = WalksAsPlainNode<T>;
     if (!obj->init()) {
         delete obj;
         return nullptr;

@@ -25,6 +25,9 @@ bool AppDelegate::applicationDidFinishLaunching() {
     // The whole 640-point height is always visible; the width follows the device's aspect ratio,
     // so every horizontal layout is a fraction of the visible width.
     app.setDesignResolutionSize(kDesignWidth, kDesignHeight, ResolutionPolicy::FIXED_HEIGHT);
+    // The pages are laid out for 4:3 and wider; a taller window (held upright, or a 5:4 screen)
+    // shows the 4:3 layout whole between bars rather than buttons piled on each other.
+    app.setNarrowestVisibleWidth(kNarrowestLayoutWidth);
     // Every speed, timer and cadence of the battle counts frames at this rate.
     app.setAnimationInterval(kFrameInterval);
 

@@ -27,6 +27,8 @@ public:
     static constexpr const char* kViewName = "Vorlaskade";
     static constexpr float kDesignWidth = 960.f;
     static constexpr float kDesignHeight = 640.f;
+    // 4:3 at the design height.
+    static constexpr float kNarrowestLayoutWidth = 854.f;
     static constexpr float kFrameInterval = 1.0f / 30.0f;
     static constexpr const char* kSearchPaths[] = {
         "res", "res/background", "res/buttons", "res/icons", "res/images", "res/tanks", "res/head"};

@@ -77,6 +77,26 @@ TEST(AppTest, FrameSizeChangeReappliesThePolicy) {
     EXPECT_EQ(App::instance().getVisibleSize(), Size(1138, 640));
 }
 
+TEST(AppTest, FrameNarrowerThanTheNarrowestLayoutShowsItBetweenBars) {
+    HeadlessDriver driver(Size(720, 1280));
+    App& app = App::instance();
+    EXPECT_EQ(app.getVisibleSize(), Size(360, 640)); // no limit set
+    app.setNarrowestVisibleWidth(853.4f);
+    EXPECT_EQ(app.getVisibleSize(), Size(854, 640));
+    EXPECT_FLOAT_EQ(app.getScaleFactor(), 720.f / 854.f);
+    app.runWithScene(Scene::create());
+    driver.step(1);
+    EXPECT_EQ(app.getViewport(), Rect(0, 370, 720, 540));
+    EXPECT_EQ(app.frameToPoints(Vec2(0, 370)), Vec2(0, 640));
+    EXPECT_EQ(app.frameToPoints(Vec2(360, 640)), Vec2(427, 320));
+    EXPECT_GT(app.frameToPoints(Vec2(360, 100)).y, 640.f); // on the bar above
+    // Frames at least that wide keep the policy's width.
+    app.frameSizeChanged(Size(1024, 768));
+    EXPECT_EQ(app.getNextLayoutSize(), Size(854, 640));
+    app.frameSizeChanged(Size(1280, 720));
+    EXPECT_EQ(app.getNextLayoutSize(), Size(1138, 640));
+}
+
 TEST(AppTest, FitToFrameCentresTheLayoutBetweenBars) {
     struct Case {
         Size layout, frame;

@@ -455,3 +455,100 @@ TEST_F(SpriteTest, OffFrameSpritesAreDrawnAgainOnceBackOrWhenTheirChildrenAreOn)
     ASSERT_EQ(drawn.size(), 1u);
     EXPECT_EQ(drawn[0], Vec2(14, 6));
 }
+
+namespace {
+
+// Holders of the kinds a game makes: one that only holds, one whose draw calls the base and then
+// draws a mark of its own, a drawing subclass of the plain one, and one that walks its own way.
+class PlainHolder : public Node {};
+
+void drawMark(RenderContext& ctx, const Affine& toWorld) {
+    Quad q;
+    q.bl.pos = toWorld.apply({0, 0});
+    q.br.pos = toWorld.apply({4, 0});
+    q.tl.pos = toWorld.apply({0, 4});
+    q.tr.pos = toWorld.apply({4, 4});
+    ctx.drawQuad(nullptr, q, BlendMode::PREMULTIPLIED);
+}
+
+class MarkingHolder : public Node {
+public:
+    void draw(RenderContext& ctx, const Affine& toWorld, uint8_t opacity) override {
+        Node::draw(ctx, toWorld, opacity);
+        drawMark(ctx, toWorld);
+    }
+};
+
+class MarkingPlainHolder : public PlainHolder {
+public:
+    void draw(RenderContext& ctx, const Affine& toWorld, uint8_t opacity) override {
+        PlainHolder::draw(ctx, toWorld, opacity);
+        drawMark(ctx, toWorld);
+    }
+};
+
+class CountingHolder : public Node {
+public:
+    void visit(RenderContext& ctx, const Affine& parentToWorld, uint8_t opacity) override {
+        ++visits;
+        Node::visit(ctx, parentToWorld, opacity);
+    }
+    int visits = 0;
+};
+
+static_assert(WalksAsPlainNode<Node> && WalksAsPlainNode<PlainHolder>);
+static_assert(!WalksAsPlainNode<MarkingHolder> && !WalksAsPlainNode<MarkingPlainHolder> &&
+              !WalksAsPlainNode<CountingHolder> && !WalksAsPlainNode<Sprite>);
+
+} // namespace
+
+TEST_F(SpriteTest, OnlyHoldersThatDrawNothingThemselvesArePassedByWithTheirOffFrameSprite) {
+    struct Case {
+        const char* what;
+        Node* holder;
+        Vec2 holderAt;
+        bool shown;
+        // Quads drawn with the sprite wholly off the frame (x -50 in the holder's space), then
+        // with it on the frame (x 20): the holder's own marks and the sprite's quad.
+        unsigned offFrame, onFrame;
+    };
+    CountingHolder* counting = createAutoreleased<CountingHolder>();
+    // Made as a game class without the helper would be: nothing known of its draw.
+    auto* byHand = new MarkingHolder();
+    byHand->init();
+    byHand->autorelease();
+    const Case cases[] = {
+        {"plain node", Node::create(), {}, true, 0, 1},
+        {"plain subclass", createAutoreleased<PlainHolder>(), {}, true, 0, 1},
+        {"draws after the base", createAutoreleased<MarkingHolder>(), {}, true, 1, 2},
+        {"drawing subclass of a plain one",
+         createAutoreleased<MarkingPlainHolder>(),
+         {},
+         true,
+         1,
+         2},
+        {"drawing, made without the helper", byHand, {}, true, 1, 2},
+        {"walks its own way", counting, {}, true, 0, 1},
+        {"moved: the sprite reaches in", Node::create(), {60, 0}, true, 1, 1},
+        {"hidden", Node::create(), {}, false, 0, 0},
+        {"hidden, drawing", createAutoreleased<MarkingHolder>(), {}, false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RefPtr<Node> root(Node::create());
+        Sprite* s = Sprite::create("sheets/sheet.png", Rect(0, 0, 16, 8));
+        c.holder->addChild(s);
+        c.holder->setPosition(c.holderAt);
+        c.holder->setVisible(c.shown);
+        root->addChild(c.holder);
+        FramedContext framed;
+        s->setPosition(-50, 10);
+        root->visit(framed, Affine{}, 255);
+        EXPECT_EQ(framed.quads.size(), c.offFrame) << "sprite off the frame";
+        framed.quads.clear();
+        s->setPosition(20, 10);
+        root->visit(framed, Affine{}, 255);
+        EXPECT_EQ(framed.quads.size(), c.onFrame) << "sprite on the frame";
+    }
+    EXPECT_EQ(counting->visits, 2) << "its own visit runs every frame";
+}

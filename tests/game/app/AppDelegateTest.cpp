@@ -66,12 +66,21 @@ TEST(AppDelegateTest, FixedHeightKeepsSixHundredFortyPoints) {
         {Size(1024, 768), 854.f},   // 4:3
         {Size(1920, 1080), 1138.f}, // 16:9
         {Size(2400, 1080), 1423.f}, // 20:9
+        // Narrower than 4:3: the 4:3 layout, whole, between bars above and below.
+        {Size(1280, 1024), 854.f}, // 5:4
+        {Size(720, 1280), 854.f},  // a window held upright
+        {Size(390, 844), 854.f},   // a phone held upright
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.frame.width);
         engine::HeadlessDriver driver(c.frame);
         launchOn(driver);
         EXPECT_EQ(App::instance().getVisibleSize(), Size(c.visibleWidth, 640.f));
+        driver.step();
+        const engine::Rect shown = App::instance().getViewport();
+        EXPECT_EQ(shown.size.width, c.frame.width);
+        EXPECT_NEAR(shown.size.height, c.frame.width * 640.f / c.visibleWidth, 1.f);
+        EXPECT_NEAR(shown.origin.y, (c.frame.height - shown.size.height) / 2, 1.f);
     }
 }
 
