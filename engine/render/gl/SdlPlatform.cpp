@@ -104,10 +104,35 @@ bool SdlPlatform::open(const Options& options) {
               reinterpret_cast<const char*>(glGetString(GL_VERSION)),
               reinterpret_cast<const char*>(glGetString(GL_RENDERER)), driver ? driver : "?",
               int(frame_.width), int(frame_.height));
+    if (options.warmUpAside)
+        startWarmUp();
     return true;
 }
 
+void SdlPlatform::startWarmUp() {
+#ifndef __EMSCRIPTEN__
+    // A context is current on one thread at a time: it moves to the warm-up and back.
+    if (SDL_GL_MakeCurrent(asWindow(window_), nullptr) != 0)
+        return;
+    warmingUp_ =
+        std::thread([window = asWindow(window_), context = context_, renderer = renderer_.get()] {
+            if (SDL_GL_MakeCurrent(window, context) != 0)
+                return; // the first frame makes the drawing code instead
+            renderer->warmUpDrawing();
+            SDL_GL_MakeCurrent(window, nullptr);
+        });
+#endif
+}
+
+void SdlPlatform::finishWarmUp() {
+    if (!warmingUp_.joinable())
+        return;
+    warmingUp_.join();
+    SDL_GL_MakeCurrent(asWindow(window_), context_);
+}
+
 SdlPlatform::~SdlPlatform() {
+    finishWarmUp();
     if (context_)
         SDL_GL_MakeCurrent(asWindow(window_), context_);
     renderer_.reset(); // needs the context
@@ -120,10 +145,17 @@ SdlPlatform::~SdlPlatform() {
 }
 
 RenderContext& SdlPlatform::renderer() {
+    finishWarmUp();
+    return *renderer_;
+}
+
+gl::GlRenderer& SdlPlatform::glRenderer() {
+    finishWarmUp();
     return *renderer_;
 }
 
 void SdlPlatform::present() {
+    finishWarmUp();
     SDL_GL_SwapWindow(asWindow(window_));
     // Swapping an off-screen surface hands nothing to the driver: without a flush the frames'
     // commands, and every vertex buffer they use, pile up in its queue until it fills.
@@ -132,6 +164,7 @@ void SdlPlatform::present() {
 }
 
 void SdlPlatform::finish() {
+    finishWarmUp();
     glFinish();
 }
 
@@ -153,11 +186,13 @@ bool SdlPlatform::isFullscreen() const {
 }
 
 void SdlPlatform::toggleFullscreen() {
+    finishWarmUp();
     SDL_SetWindowFullscreen(asWindow(window_), isFullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
     // The size-changed event follows; the frame is read again there.
 }
 
 bool SdlPlatform::pumpEvents() {
+    finishWarmUp();
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         if (onRawEvent && onRawEvent(&e))
