@@ -204,6 +204,8 @@ std::unique_ptr<engine::Platform> Shell::openPlatform() {
         po.height = o_.height;
         po.fullscreen = o_.fullscreen;
         po.hidden = o_.headless;
+        // The first page is built while the driver readies its drawing code.
+        po.warmUpAside = true;
         auto window = engine::SdlPlatform::create(po);
         if (window) {
             window_ = window.get();

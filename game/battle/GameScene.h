@@ -18,6 +18,10 @@
 #include "engine/core/Touch.h"
 #include "engine/core/Types.h"
 
+#include "game/objects/FieldIndex.h"
+#include "game/objects/HouseObject.h"
+#include "game/objects/ToolsForTank.h"
+
 #include <vector>
 
 class HRocker;
@@ -184,6 +188,11 @@ private:
     void bankMatch();
     bool leaveMatchOnce(engine::TouchEventType type);
     void buildResultPanel();
+
+    // The field's houses and pickups by their x, for the collision tests of the passes.
+    tankparts::FieldIndex<HouseObject> houseIndex_;
+    tankparts::FieldIndex<ToolsForTank> pickupIndex_;
+    std::vector<uint8_t> pickupNear_; // by slot: some tank may touch it (passPickups)
 };
 
 // A skill's extra life: +20 maximum and +20 life, the bar widened to the new maximum with one

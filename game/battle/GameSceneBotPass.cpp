@@ -55,6 +55,9 @@ void keepInsideField(EnemyTankObject* bot) {
 } // namespace
 
 void GameScene::passBots() {
+    // Bots steer off the houses as they stand in this frame (nothing in the pass moves them).
+    if (houseListPool)
+        houseIndex_.follow(*houseListPool);
     for (const RefPtr<EnemyTankObject>& held : enemyList->snapshot()) {
         EnemyTankObject* bot = held.get();
         if (!bot->inGrass) {
@@ -84,16 +87,17 @@ void GameScene::passBots() {
 }
 
 void GameScene::runBotBehaviour(EnemyTankObject* bot) {
+    const tankparts::FieldIndex<HouseObject>* houses = houseListPool ? &houseIndex_ : nullptr;
     bot->hasTarget = false;
     if (bot->targetId == tankHero->tankId) {
         bot->hasTarget = true;
-        bot->findPlayerTargetAndMove(tankHero, toolsList, houseListPool);
+        bot->findPlayerTargetAndMove(tankHero, toolsList, houses);
         return;
     }
     for (EnemyTankObject* other : *enemyList) {
         if (other->tankId == bot->targetId) {
             bot->hasTarget = true;
-            bot->findComputerTargetAndMove(other, toolsList, houseListPool);
+            bot->findComputerTargetAndMove(other, toolsList, houses);
             return;
         }
     }

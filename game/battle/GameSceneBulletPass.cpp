@@ -42,11 +42,7 @@ void GameScene::resolveBullets() {
     const float W = visibleSize.width, H = visibleSize.height;
     if (bulletList->empty())
         return;
-    // Walls stand still during the pass: their boxes are made once for all the bullets.
-    std::vector<BoxEdges> walls;
-    walls.reserve(houseListPool->count());
-    for (HouseObject* wall : *houseListPool)
-        walls.emplace_back(collisionBox(wall->sprite, kSolidShare));
+    houseIndex_.follow(*houseListPool);
 
     for (const RefPtr<BulletObject>& held : bulletList->snapshot()) {
         BulletObject* B = held.get();
@@ -55,12 +51,13 @@ void GameScene::resolveBullets() {
                             sprite->getPositionY() + B->velocityY);
         const BoxEdges bulletEdges(collisionBox(sprite));
 
-        for (const BoxEdges& wall : walls) {
-            if (bulletEdges.overlaps(wall)) {
-                burstBullet(B, 1.5f);
-                break;
-            }
-        }
+        bool hitWall = false;
+        houseIndex_.forEachNear(bulletEdges, [&](size_t, const HouseObject* wall) {
+            hitWall =
+                hitWall || bulletEdges.overlaps(BoxEdges(collisionBox(wall->sprite, kSolidShare)));
+        });
+        if (hitWall)
+            burstBullet(B, 1.5f);
 
         for (EnemyTankObject* E : *enemyList) {
             if (E->tankId == B->shooterId)

@@ -119,9 +119,24 @@ void GameScene::passPickups() {
             botBoxes.emplace_back(tankBox(bot->bodySprite));
     };
     boxBots();
-    for (ToolsForTank* tool : *toolsList) {
+
+    // Every pickup is placed first; a search per tank then marks the ones near enough to be
+    // touched, and only those take the tests below (which decide, in the order of the list).
+    // After a collection the bots are boxed again and the marks no longer hold: every later
+    // pickup is tested.
+    for (ToolsForTank* tool : *toolsList)
         tool->sprite->setPosition(tool->worldX - offSetX, tool->worldY - offSetY);
-        if (!tool->taken) {
+    pickupIndex_.follow(*toolsList);
+    pickupNear_.assign(toolsList->count(), 0);
+    const auto mark = [this](size_t slot, const ToolsForTank*) { pickupNear_[slot] = 1; };
+    for (const BoxEdges& bot : botBoxes)
+        pickupIndex_.forEachNear(bot, mark);
+    pickupIndex_.forEachNear(heroBox, mark);
+    bool collected = false;
+
+    size_t slot = 0;
+    for (ToolsForTank* tool : *toolsList) {
+        if (!tool->taken && (pickupNear_[slot] || collected)) {
             const BoxEdges box(battle::collisionBox(tool->sprite));
             // Everyone touching it in this frame collects it, each with the full bonus. Collecting
             // neither adds nor removes bots, so the list is walked as it stands.
@@ -131,14 +146,17 @@ void GameScene::passPickups() {
                     tool->taken = true;
                     collectPickupByBot(tool, bot);
                     boxBots();
+                    collected = true;
                 }
             }
             if (heroBox.overlaps(box)) {
                 tool->taken = true;
                 collectPickupByHero(tool);
                 boxBots();
+                collected = true;
             }
         }
+        ++slot;
         if (tool->taken) {
             ++tool->hiddenFrames;
             tool->sprite->setVisible(false);

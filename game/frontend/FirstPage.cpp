@@ -151,6 +151,11 @@ void FirstPage::initMyFirstPage() {
 
     Sprite* background = Sprite::create("first_ui/first_bg.png");
     background->setPosition(W / 2, H / 2);
+    // The backdrop is 16:9; a wider screen (most phones held sideways) has it scaled up to reach
+    // both edges instead of showing black bars beside it.
+    const float backdropWidth = background->getContentSize().width;
+    if (backdropWidth > 0 && backdropWidth < W)
+        background->setScale(W / backdropWidth);
     addChild(background);
 
     tankStage = Sprite::create("first_ui/tank_mid_bg.png");

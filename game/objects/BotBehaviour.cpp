@@ -7,6 +7,7 @@
 // start of this frame; the battle draws the moved position in the next one.
 #include "game/objects/EnemyTankObject.h"
 
+#include "game/objects/FieldIndex.h"
 #include "game/objects/HouseObject.h"
 #include "game/objects/RandomDraw.h"
 #include "game/objects/TankObject.h"
@@ -91,18 +92,20 @@ void stepAlongHull(EnemyTankObject* bot) {
     ++bot->stepCount;
 }
 
-void checkHouses(EnemyTankObject* bot, RefArray<HouseObject>* houses, float targetRotation) {
+void checkHouses(EnemyTankObject* bot, const tankparts::FieldIndex<HouseObject>* houses,
+                 float targetRotation) {
     if (!houses)
         return;
-    // Turning does not move the box: it is tested against every house as it stands.
+    // Turning does not move the box: it is tested against every house as it stands (any number
+    // touched turn the bot as one does).
     const tankparts::BoxEdges box(botBox(bot->bodySprite));
-    for (HouseObject* house : *houses) {
-        const Sprite* wall = house->sprite;
-        const float w = wall->getContentSize().width;
-        if (box.overlaps(tankparts::BoxEdges(wall->getPositionX(), wall->getPositionY(), w, w))) {
-            bot->turnCounter = kHouseTurnFrames;
-            bot->bodySprite->setRotation(targetRotation - 120);
-        }
+    bool touched = false;
+    houses->forEachNear(box, [&](size_t, const HouseObject* house) {
+        touched = touched || box.overlaps(house->box());
+    });
+    if (touched) {
+        bot->turnCounter = kHouseTurnFrames;
+        bot->bodySprite->setRotation(targetRotation - 120);
     }
 }
 
@@ -145,7 +148,7 @@ void circleTarget(EnemyTankObject* bot, const Sprite* targetHull) {
 } // namespace
 
 void EnemyTankObject::findPlayerTargetAndMove(TankObject* hero, RefArray<ToolsForTank>* tools,
-                                              RefArray<HouseObject>* houses) {
+                                              const tankparts::FieldIndex<HouseObject>* houses) {
     const float H = enemyTankVisibleSize.height;
     const Vec2 self = bodySprite->getPosition();
     const Vec2 target = hero->bodySprite->getPosition();
@@ -200,7 +203,7 @@ void EnemyTankObject::findPlayerTargetAndMove(TankObject* hero, RefArray<ToolsFo
 
 void EnemyTankObject::findComputerTargetAndMove(EnemyTankObject* target,
                                                 RefArray<ToolsForTank>* tools,
-                                                RefArray<HouseObject>* houses) {
+                                                const tankparts::FieldIndex<HouseObject>* houses) {
     const float H = enemyTankVisibleSize.height;
     const Vec2 self = bodySprite->getPosition();
     const Vec2 other = target->bodySprite->getPosition();

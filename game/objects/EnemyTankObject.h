@@ -19,6 +19,9 @@ class ProgressView;
 class TankObject;
 class ToolsForTank;
 class HouseObject;
+namespace tankparts {
+template <class T> class FieldIndex;
+}
 
 // The visible size as last seen by a bot (refreshed on construction, init and destruction);
 // its height is the H of the bots' distance rules.
@@ -115,7 +118,7 @@ public:
     // at most one step and steer off houses. Reads sprites placed this frame, moves none.
     // (Implemented in BotBehaviour.cpp.)
     void findPlayerTargetAndMove(TankObject* hero, engine::RefArray<ToolsForTank>* tools,
-                                 engine::RefArray<HouseObject>* houses);
+                                 const tankparts::FieldIndex<HouseObject>* houses);
     void findComputerTargetAndMove(EnemyTankObject* target, engine::RefArray<ToolsForTank>* tools,
-                                   engine::RefArray<HouseObject>* houses);
+                                   const tankparts::FieldIndex<HouseObject>* houses);
 };

@@ -4,6 +4,8 @@
 #include "engine/core/Node.h"
 #include "engine/core/Sprite.h"
 
+#include "game/objects/TankParts.h"
+
 class HouseObject : public engine::Node {
 public:
     static HouseObject* create();
@@ -15,4 +17,10 @@ public:
     float worldY = 0.f;
 
     void initHouseObjectFirst(float x, float y, const char* image);
+
+    // The box bots steer off: the picture where it stands, its width on both sides.
+    tankparts::BoxEdges box() const {
+        const float w = sprite->getContentSize().width;
+        return tankparts::BoxEdges(sprite->getPositionX(), sprite->getPositionY(), w, w);
+    }
 };

@@ -56,6 +56,17 @@ scratch)
   (unset VORLASKADE_DATA_DIR; TMPDIR="$work/tmp" "$bin" --headless --frames 30 > /dev/null 2>&1)
   [ -z "$(ls "$work/tmp")" ] || { echo "left behind: $(ls "$work/tmp")"; exit 1; }
   ;;
+nodisplay)
+  # A window asked for where there is no display says so and stops, instead of playing on where
+  # nobody sees it.
+  set +e
+  (unset SDL_VIDEODRIVER DISPLAY WAYLAND_DISPLAY; "$bin" --frames 300 > /dev/null 2> "$work/err")
+  status=$?
+  set -e
+  [ "$status" -eq 1 ] || { echo "exited $status"; cat "$work/err"; exit 1; }
+  grep -q "no display to show a window on" "$work/err"
+  grep -q "cannot open a window" "$work/err"
+  ;;
 outputs)
   # An output that cannot be written is found before the match is played (a hundred million
   # frames would take hours), with one line, and exit status 4.

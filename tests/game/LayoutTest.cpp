@@ -131,6 +131,9 @@ TEST(Layout, FrontPageButtonsStayOnScreenApartAndClearOfTheTitle) {
         EXPECT_FALSE(overlap(titleBox, screenBox(page->moneyPanel)))
             << "title " << describe(titleBox) << " under the coin counter";
         expectLaidOut(items, visibleArea());
+        // The backdrop reaches every edge: no bars beside it on a wide screen.
+        const Rect backdrop = screenBox(page->getChildren()[0]);
+        EXPECT_TRUE(inside(visibleArea(), backdrop)) << "backdrop " << describe(backdrop);
     }
 }
 

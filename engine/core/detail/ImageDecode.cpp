@@ -2,14 +2,24 @@
 
 #include "engine/core/FileUtils.h"
 
+// Where libpng and libjpeg are at hand (the desktop), they decode and write directly; elsewhere
+// (the browser) SDL_image does.
+#if !defined(VORLASKADE_HAVE_LIBPNG) || !defined(VORLASKADE_HAVE_LIBJPEG)
+#define VORLASKADE_IMAGE_THROUGH_SDL 1
 #include <SDL.h>
 #include <SDL_image.h>
+#endif
 #ifdef VORLASKADE_HAVE_LIBPNG
 #include <png.h>
 #endif
 
 #include <climits>
+#include <csetjmp>
+#include <cstdio>
 #include <cstring>
+#ifdef VORLASKADE_HAVE_LIBJPEG
+#include <jpeglib.h>
+#endif
 
 namespace engine::detail {
 
@@ -128,6 +138,7 @@ bool withinLimits(const ImageHeader& h, const ImageLimits& limits, std::string& 
     return true;
 }
 
+#ifdef VORLASKADE_IMAGE_THROUGH_SDL
 // The surface's pixels as RGBA8, premultiplied, rows packed.
 bool copyPixels(SDL_Surface* loaded, DecodedImage& out, std::string& error) {
     // RGBA32 is R, G, B, A in memory order whatever the machine's byte order. A PNG with alpha
@@ -154,6 +165,7 @@ bool copyPixels(SDL_Surface* loaded, DecodedImage& out, std::string& error) {
     premultiplyAlpha(out.rgba);
     return true;
 }
+#endif
 
 #ifdef VORLASKADE_HAVE_LIBPNG
 struct PngSource {
@@ -223,7 +235,171 @@ bool decodePng(const uint8_t* data, size_t size, DecodedImage& out, std::string&
     premultiplyAlpha(out.rgba);
     return true;
 }
+
+bool writePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba,
+              std::string& error) {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) {
+        error = "cannot open " + path + " for writing";
+        return false;
+    }
+    png_structp png =
+        png_create_write_struct(PNG_LIBPNG_VER_STRING, &error, keepPngError, ignorePngWarning);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!info) {
+        png_destroy_write_struct(&png, nullptr);
+        std::fclose(file);
+        error = "out of memory for the PNG encoder";
+        return false;
+    }
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        std::fclose(file);
+        return false;
+    }
+    png_init_io(png, file);
+    png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_RGB_ALPHA,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    const size_t rowBytes = size_t(width) * 4;
+    for (int y = 0; y < height; ++y)
+        png_write_row(png, rgba.data() + size_t(y) * rowBytes);
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    // A full disk shows only when the buffered rows go out.
+    if (std::fclose(file) != 0) {
+        error = "could not write " + path;
+        return false;
+    }
+    return true;
+}
 #endif
+
+#ifdef VORLASKADE_HAVE_LIBJPEG
+struct JpegErrors {
+    jpeg_error_mgr base;
+    std::jmp_buf jump;
+    std::string* error;
+};
+
+void keepJpegError(j_common_ptr info) {
+    auto* errors = reinterpret_cast<JpegErrors*>(info->err);
+    char message[JMSG_LENGTH_MAX] = {};
+    (*info->err->format_message)(info, message);
+    *errors->error = message;
+    std::longjmp(errors->jump, 1);
+}
+
+// Damaged data the decoder can step over (a segment cut short) is only a warning: the picture
+// decodes, grey where the data ran out, and nothing is printed.
+void ignoreJpegMessage(j_common_ptr) {}
+
+// Four-channel JPEGs hold CMYK, stored inverted when the file says it was written that way.
+void cmykToRgba(uint8_t* row, size_t pixels, bool inverted) {
+    for (size_t i = 0; i < pixels; ++i) {
+        uint8_t* p = row + i * 4;
+        const unsigned c = inverted ? p[0] : 255u - p[0], m = inverted ? p[1] : 255u - p[1],
+                       y = inverted ? p[2] : 255u - p[2], k = inverted ? p[3] : 255u - p[3];
+        p[0] = uint8_t((c * k + 127) / 255);
+        p[1] = uint8_t((m * k + 127) / 255);
+        p[2] = uint8_t((y * k + 127) / 255);
+        p[3] = 255;
+    }
+}
+
+// RGB decoded into the front of a row spread out to RGBA8 from the back, so it stays in place.
+void rgbToRgba(uint8_t* row, size_t pixels) {
+    for (size_t i = pixels; i-- > 0;) {
+        row[i * 4 + 3] = 255;
+        row[i * 4 + 2] = row[i * 3 + 2];
+        row[i * 4 + 1] = row[i * 3 + 1];
+        row[i * 4] = row[i * 3];
+    }
+}
+
+// The library's own conversions (grey and colour to RGB, full-quality upsampling), as the
+// surface loader used them, so the pixels are the same; opaque alpha added.
+bool decodeJpeg(const uint8_t* data, size_t size, DecodedImage& out, std::string& error) {
+    jpeg_decompress_struct info{};
+    JpegErrors errors{};
+    errors.error = &error;
+    info.err = jpeg_std_error(&errors.base);
+    errors.base.error_exit = keepJpegError;
+    errors.base.output_message = ignoreJpegMessage;
+    // A decoder error jumps back here; the pixels live in the caller's `out`.
+    if (setjmp(errors.jump)) {
+        jpeg_destroy_decompress(&info);
+        return false;
+    }
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, data, static_cast<unsigned long>(size));
+    jpeg_read_header(&info, TRUE);
+    const bool cmyk = info.num_components == 4;
+    info.out_color_space = cmyk ? JCS_CMYK : JCS_RGB;
+    jpeg_start_decompress(&info);
+    out.width = int(info.output_width);
+    out.height = int(info.output_height);
+    const size_t rowBytes = size_t(out.width) * 4;
+    out.rgba.resize(rowBytes * size_t(out.height));
+    while (info.output_scanline < info.output_height) {
+        uint8_t* row = out.rgba.data() + size_t(info.output_scanline) * rowBytes;
+        JSAMPROW rows[1] = {row};
+        if (jpeg_read_scanlines(&info, rows, 1) != 1)
+            break;
+        if (cmyk)
+            cmykToRgba(row, size_t(out.width), info.saw_Adobe_marker);
+        else
+            rgbToRgba(row, size_t(out.width));
+    }
+    jpeg_destroy_decompress(&info);
+    return true;
+}
+#endif
+
+#ifdef VORLASKADE_IMAGE_THROUGH_SDL
+bool decodeThroughSdl(const uint8_t* data, size_t size, const ImageHeader& header,
+                      DecodedImage& out, std::string& error) {
+    // IMG_Load needs no video subsystem, so headless runs get the real sizes.
+    SDL_RWops* source = SDL_RWFromConstMem(data, int(size));
+    if (!source) {
+        error = SDL_GetError();
+        return false;
+    }
+    // The format's own loader: a typed load would still try every other decoder the library
+    // has (vector images among them) on bytes that only begin like a PNG or JPEG.
+    SDL_Surface* loaded =
+        header.format == ImageHeader::Format::PNG ? IMG_LoadPNG_RW(source) : IMG_LoadJPG_RW(source);
+    SDL_RWclose(source);
+    if (!loaded) {
+        error = IMG_GetError();
+        return false;
+    }
+    const bool ok = copyPixels(loaded, out, error);
+    SDL_FreeSurface(loaded);
+    return ok;
+}
+#endif
+
+bool decodeFormat(const uint8_t* data, size_t size, const ImageHeader& header, DecodedImage& out,
+                  std::string& error) {
+#ifdef VORLASKADE_HAVE_LIBPNG
+    if (header.format == ImageHeader::Format::PNG)
+        return decodePng(data, size, out, error);
+#endif
+#ifdef VORLASKADE_HAVE_LIBJPEG
+    if (header.format == ImageHeader::Format::JPEG)
+        return decodeJpeg(data, size, out, error);
+#endif
+#ifdef VORLASKADE_IMAGE_THROUGH_SDL
+    return decodeThroughSdl(data, size, header, out, error);
+#else
+    (void)data;
+    (void)size;
+    (void)out;
+    error = "no decoder for this format";
+    return false;
+#endif
+}
 
 } // namespace
 
@@ -255,47 +431,22 @@ bool decodeImage(const uint8_t* data, size_t size, const ImageLimits& limits, De
             error = "image file too large";
         return false;
     }
-#ifdef VORLASKADE_HAVE_LIBPNG
-    if (header.format == ImageHeader::Format::PNG) {
-        const bool ok = decodePng(data, size, out, error);
-        // The decoder's size is the header's, or the header lied about what the limits let
-        // through.
-        if (ok && (uint32_t(out.width) != header.width || uint32_t(out.height) != header.height)) {
-            error = "image size differs from its header";
-            out = DecodedImage{};
-            return false;
-        }
-        return ok;
-    }
-#endif
-    // IMG_Load needs no video subsystem, so headless runs get the real sizes.
-    SDL_RWops* source = SDL_RWFromConstMem(data, int(size));
-    if (!source) {
-        error = SDL_GetError();
+    if (!decodeFormat(data, size, header, out, error))
         return false;
-    }
-    // The format's own loader: a typed load would still try every other decoder the library
-    // has (vector images among them) on bytes that only begin like a PNG or JPEG.
-    SDL_Surface* loaded =
-        header.format == ImageHeader::Format::PNG ? IMG_LoadPNG_RW(source) : IMG_LoadJPG_RW(source);
-    SDL_RWclose(source);
-    if (!loaded) {
-        error = IMG_GetError();
-        return false;
-    }
     // The decoder's size is the header's, or the header lied about what the limits let through.
-    const bool sameSize =
-        uint32_t(loaded->w) == header.width && uint32_t(loaded->h) == header.height;
-    const bool ok = sameSize && copyPixels(loaded, out, error);
-    if (!sameSize)
+    if (uint32_t(out.width) != header.width || uint32_t(out.height) != header.height) {
         error = "image size differs from its header";
-    SDL_FreeSurface(loaded);
-    return ok;
+        out = DecodedImage{};
+        return false;
+    }
+    return true;
 }
 
 void prepareImageDecoders() {
+#ifdef VORLASKADE_IMAGE_THROUGH_SDL
     // The library's loaders set themselves up on first use, which is not safe to race.
     IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+#endif
 }
 
 bool decodeImageFile(const std::string& path, const ImageLimits& limits, DecodedImage& out,
@@ -313,6 +464,9 @@ bool writePngFile(const std::string& path, int width, int height, const std::vec
         error = "pixel buffer does not match the size";
         return false;
     }
+#ifdef VORLASKADE_HAVE_LIBPNG
+    return writePng(path, width, height, rgba, error);
+#else
     // SDL only reads through the pointer here; the surface does not outlive this call.
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(
         const_cast<uint8_t*>(rgba.data()), width, height, 32, width * 4, SDL_PIXELFORMAT_RGBA32);
@@ -325,6 +479,7 @@ bool writePngFile(const std::string& path, int width, int height, const std::vec
         error = IMG_GetError();
     SDL_FreeSurface(s);
     return ok;
+#endif
 }
 
 } // namespace engine::detail

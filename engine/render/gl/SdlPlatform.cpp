@@ -35,6 +35,16 @@ void requestContext(const ContextAttributes& a) {
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, a.multisampleSamples);
 }
 
+// Where there is no display SDL falls back on its own to a driver that shows nothing. A window
+// meant to be seen must not open there and play on unseen; asked for by name (SDL_VIDEODRIVER,
+// as tests and benchmarks do) such a driver is used as it is.
+bool showsNothingUnasked(const SdlPlatform::Options& options) {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (options.hidden || SDL_GetHint(SDL_HINT_VIDEODRIVER) || !driver)
+        return false;
+    return std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0;
+}
+
 } // namespace
 
 std::unique_ptr<SdlPlatform> SdlPlatform::create(const Options& options) {
@@ -49,6 +59,12 @@ bool SdlPlatform::open(const Options& options) {
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         logTagged(LogLevel::ERROR, "platform", "SDL video could not start: %s", SDL_GetError());
+        return false;
+    }
+    if (showsNothingUnasked(options)) {
+        logTagged(LogLevel::ERROR, "platform",
+                  "no display to show a window on (neither DISPLAY nor WAYLAND_DISPLAY is set)");
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return false;
     }
     requestContext(App::getContextAttributes());
@@ -88,10 +104,35 @@ bool SdlPlatform::open(const Options& options) {
               reinterpret_cast<const char*>(glGetString(GL_VERSION)),
               reinterpret_cast<const char*>(glGetString(GL_RENDERER)), driver ? driver : "?",
               int(frame_.width), int(frame_.height));
+    if (options.warmUpAside)
+        startWarmUp();
     return true;
 }
 
+void SdlPlatform::startWarmUp() {
+#ifndef __EMSCRIPTEN__
+    // A context is current on one thread at a time: it moves to the warm-up and back.
+    if (SDL_GL_MakeCurrent(asWindow(window_), nullptr) != 0)
+        return;
+    warmingUp_ =
+        std::thread([window = asWindow(window_), context = context_, renderer = renderer_.get()] {
+            if (SDL_GL_MakeCurrent(window, context) != 0)
+                return; // the first frame makes the drawing code instead
+            renderer->warmUpDrawing();
+            SDL_GL_MakeCurrent(window, nullptr);
+        });
+#endif
+}
+
+void SdlPlatform::finishWarmUp() {
+    if (!warmingUp_.joinable())
+        return;
+    warmingUp_.join();
+    SDL_GL_MakeCurrent(asWindow(window_), context_);
+}
+
 SdlPlatform::~SdlPlatform() {
+    finishWarmUp();
     if (context_)
         SDL_GL_MakeCurrent(asWindow(window_), context_);
     renderer_.reset(); // needs the context
@@ -104,10 +145,17 @@ SdlPlatform::~SdlPlatform() {
 }
 
 RenderContext& SdlPlatform::renderer() {
+    finishWarmUp();
+    return *renderer_;
+}
+
+gl::GlRenderer& SdlPlatform::glRenderer() {
+    finishWarmUp();
     return *renderer_;
 }
 
 void SdlPlatform::present() {
+    finishWarmUp();
     SDL_GL_SwapWindow(asWindow(window_));
     // Swapping an off-screen surface hands nothing to the driver: without a flush the frames'
     // commands, and every vertex buffer they use, pile up in its queue until it fills.
@@ -116,6 +164,7 @@ void SdlPlatform::present() {
 }
 
 void SdlPlatform::finish() {
+    finishWarmUp();
     glFinish();
 }
 
@@ -137,11 +186,13 @@ bool SdlPlatform::isFullscreen() const {
 }
 
 void SdlPlatform::toggleFullscreen() {
+    finishWarmUp();
     SDL_SetWindowFullscreen(asWindow(window_), isFullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
     // The size-changed event follows; the frame is read again there.
 }
 
 bool SdlPlatform::pumpEvents() {
+    finishWarmUp();
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         if (onRawEvent && onRawEvent(&e))

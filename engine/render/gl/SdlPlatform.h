@@ -16,6 +16,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 
 namespace engine {
 
@@ -36,6 +37,10 @@ public:
         // Pack small textures into shared atlas pages (fewer draw calls); benchmarks turn it
         // off to measure separate images.
         bool textureAtlas = true;
+        // Let the driver make its drawing code on a thread of its own while the caller goes on
+        // (builds its first scene). The context is current there until the platform is next
+        // used; until then the caller makes no GL call of its own.
+        bool warmUpAside = false;
     };
 
     // Opens the window and the GL context (context attributes from
@@ -69,7 +74,7 @@ public:
     bool drawsFrames() const override { return drawsFrames_; }
 
     RenderContext& renderer() override;
-    gl::GlRenderer& glRenderer() { return *renderer_; }
+    gl::GlRenderer& glRenderer();
     // Drawable size in pixels (larger than the window size on high-DPI screens).
     Size frameSize() const override { return frame_; }
     void present() override;
@@ -90,10 +95,14 @@ private:
     void deliverTouch(TouchPhase phase, int id, Vec2 point);
     Vec2 normalisedToPoints(float x, float y) const;
     int fingerId(long long sdlFinger, bool create);
+    void startWarmUp();
+    // Waits for the warm-up and makes the context current here again.
+    void finishWarmUp();
 
     void* window_ = nullptr;  // SDL_Window
     void* context_ = nullptr; // SDL_GLContext
     std::unique_ptr<gl::GlRenderer> renderer_;
+    std::thread warmingUp_;
     Size frame_;
     bool background_ = false;
     bool mouseDown_ = false;

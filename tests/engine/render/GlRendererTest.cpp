@@ -460,6 +460,47 @@ TEST_F(GlRendererTest, WithoutAtlasEveryTextureChangeIsADrawCall) {
     EXPECT_TRUE(near(img->pixel(94, 4), kGreen));
 }
 
+TEST_F(GlRendererTest, AWarmUpAsideLeavesTheFirstFrameAsItWouldHaveBeen) {
+    // The first frame's kinds of draw: an opaque ground unblended, a half-transparent square.
+    auto firstFrame = [this](bool warmUpAside) {
+        platform_.reset();
+        SdlPlatform::Options o;
+        o.width = kW;
+        o.height = kH;
+        o.hidden = true;
+        o.resizable = false;
+        o.warmUpAside = warmUpAside;
+        platform_ = SdlPlatform::create(o);
+        EXPECT_NE(platform_, nullptr);
+        RefPtr<Node> root(Node::create());
+        root->addChild(solidSprite(kW, kH, Color4B(0, 0, 255, 255), {kW / 2.f, kH / 2.f}));
+        root->addChild(solidSprite(40, 40, Color4B(128, 0, 0, 128), {40, 40}));
+        drawFrame(root.get());
+        EXPECT_NE(SDL_GL_GetCurrentContext(), nullptr) << "the context came back to this thread";
+        EXPECT_EQ(ctx().lastFrameStats().drawCalls, 2u);
+        return grab(warmUpAside ? "warm" : "cold");
+    };
+    auto cold = firstFrame(false);
+    auto warm = firstFrame(true);
+    ASSERT_TRUE(cold->valid() && warm->valid());
+    EXPECT_TRUE(near(warm->pixel(100, 60), kBlue, 0));
+    EXPECT_TRUE(near(warm->pixel(40, 40), Rgb{128, 0, 127}, 3));
+    int differing = 0;
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x)
+            differing += near(warm->pixel(x, y), cold->pixel(x, y), 0) ? 0 : 1;
+    EXPECT_EQ(differing, 0);
+
+    // Closing the platform while the warm-up may still run waits for it.
+    platform_.reset();
+    SdlPlatform::Options o;
+    o.hidden = true;
+    o.warmUpAside = true;
+    platform_ = SdlPlatform::create(o);
+    ASSERT_NE(platform_, nullptr);
+    platform_.reset();
+}
+
 TEST_F(GlRendererTest, ScreenshotIsAPngOfTheFrameSize) {
     RefPtr<Node> root(Node::create());
     root->addChild(solidSprite(10, 10, Color4B(255, 0, 0, 255), {5, 5}));

@@ -5,11 +5,11 @@
 #include "engine/core/Node.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Texture.h"
+#include "engine/core/detail/ImageDecode.h"
 #include "engine/render/RenderContext.h"
 #include "engine/render/gl/SdlPlatform.h"
 
 #include <SDL2/SDL.h>
-#include <SDL2/SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -35,34 +35,26 @@ inline ::testing::AssertionResult near(const Rgb& got, const Rgb& want, int tole
            << want.g << "," << want.b << ")";
 }
 
-// A decoded PNG; pixel() takes design points with y up (frame and design are 1:1 here).
+// A decoded PNG (a screenshot: opaque, so premultiplying left it as it was); pixel() takes
+// design points with y up (frame and design are 1:1 here).
 class Image {
 public:
     explicit Image(const std::string& path) {
-        SDL_Surface* loaded = IMG_Load(path.c_str());
-        if (loaded) {
-            surface_ = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-            SDL_FreeSurface(loaded);
-        }
+        std::string error;
+        valid_ = engine::detail::decodeImageFile(path, {}, image_, error);
     }
-    ~Image() {
-        if (surface_)
-            SDL_FreeSurface(surface_);
-    }
-    Image(const Image&) = delete;
-    Image& operator=(const Image&) = delete;
-    bool valid() const { return surface_ != nullptr; }
-    int width() const { return surface_ ? surface_->w : 0; }
-    int height() const { return surface_ ? surface_->h : 0; }
+    bool valid() const { return valid_; }
+    int width() const { return image_.width; }
+    int height() const { return image_.height; }
     Rgb pixel(int x, int yUp) const {
-        const int row = surface_->h - 1 - yUp;
-        const auto* p =
-            static_cast<const uint8_t*>(surface_->pixels) + row * surface_->pitch + x * 4;
+        const int row = image_.height - 1 - yUp;
+        const uint8_t* p = &image_.rgba[(size_t(row) * size_t(image_.width) + size_t(x)) * 4];
         return {p[0], p[1], p[2]};
     }
 
 private:
-    SDL_Surface* surface_ = nullptr;
+    engine::detail::DecodedImage image_;
+    bool valid_ = false;
 };
 
 inline engine::Texture* solidTexture(int w, int h, engine::Color4B c) {

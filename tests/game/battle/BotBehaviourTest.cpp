@@ -1,6 +1,7 @@
 // The bot behaviour step (its own file in the objects folder) exercised on a real battle field.
 #include "tests/game/battle/BattleFixture.h"
 
+#include "game/objects/FieldIndex.h"
 #include "game/objects/HouseObject.h"
 #include "game/objects/RandomDraw.h"
 #include "game/objects/ToolsForTank.h"
@@ -42,7 +43,12 @@ struct BehaviourBench {
         tools->addObject(tool);
         return tool;
     }
-    void stepHero() { bot->findPlayerTargetAndMove(tankHero, tools.get(), houses.get()); }
+    tankparts::FieldIndex<HouseObject> houseIndex;
+    const tankparts::FieldIndex<HouseObject>* houseBoxes() {
+        houseIndex.follow(*houses);
+        return &houseIndex;
+    }
+    void stepHero() { bot->findPlayerTargetAndMove(tankHero, tools.get(), houseBoxes()); }
     bool moved(const Vec2& before) const { return bot->posX != before.x || bot->posY != before.y; }
 };
 } // namespace
@@ -157,7 +163,7 @@ TEST(BotBehaviour, AgainstABotTheMiddleBandStartsAtAFifthAndPicksAnyPickup) {
     b.other->bodySprite->setPosition(b.hero());
     ToolsForTank* taken = b.toolAt(b.bot->bodySprite->getPosition() + Vec2(0, 0.3f * b.H), true);
     const Vec2 before(b.bot->posX, b.bot->posY);
-    b.bot->findComputerTargetAndMove(b.other, b.tools.get(), b.houses.get());
+    b.bot->findComputerTargetAndMove(b.other, b.tools.get(), b.houseBoxes());
     EXPECT_EQ(b.bot->targetPickupId, taken->toolId);
     EXPECT_TRUE(b.moved(before));
     EXPECT_FALSE(b.bot->chasingPickup);

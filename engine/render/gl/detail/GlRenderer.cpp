@@ -1,11 +1,10 @@
 #include "engine/render/gl/detail/GlRenderer.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/detail/ImageDecode.h"
 #include "engine/render/gl/detail/GlCheck.h"
 
 #include <GLES2/gl2ext.h>
-#include <SDL2/SDL.h>
-#include <SDL2/SDL_image.h>
 
 #include <algorithm>
 #include <cmath>
@@ -63,6 +62,32 @@ bool GlRenderer::init(const Options& options) {
                           indices.data(), GL_STATIC_DRAW));
     bindPipeline();
     return true;
+}
+
+void GlRenderer::warmUpDrawing() const {
+    // A texture sampled as the frame's are.
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    const uint8_t texels[2 * 2 * 4] = {};
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 2, 2, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    // Four corners on one point: the quad covers no pixel whatever the projection.
+    const QuadVertex corners[4] = {};
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STREAM_DRAW);
+    plain_->use();
+    glDisable(GL_BLEND);
+    glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr);
+    glEnable(GL_BLEND);
+    glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr);
+    glFlush();
+    // The blend stays on, as bindPipeline leaves it; every frame binds its own textures.
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glDeleteTextures(1, &texture);
 }
 
 GlRenderer::~GlRenderer() {
@@ -817,17 +842,10 @@ bool GlRenderer::saveScreenshot(const std::string& pngPath) {
         for (size_t x = 3; x < rowBytes; x += 4)
             dst[x] = 255;
     }
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
-        image.data(), frameW_, frameH_, 32, int(rowBytes), SDL_PIXELFORMAT_RGBA32);
-    if (!surface) {
-        logTagged(LogLevel::ERROR, "render", "screenshot %s: %s", pngPath.c_str(), SDL_GetError());
-        return false;
-    }
-    int rc = IMG_SavePNG(surface, pngPath.c_str());
-    SDL_FreeSurface(surface);
-    if (rc != 0) {
+    std::string error;
+    if (!detail::writePngFile(pngPath, frameW_, frameH_, image, error)) {
         logTagged(LogLevel::ERROR, "render", "screenshot %s could not be written: %s",
-                  pngPath.c_str(), IMG_GetError());
+                  pngPath.c_str(), error.c_str());
         return false;
     }
     return true;

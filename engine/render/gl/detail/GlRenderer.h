@@ -54,6 +54,12 @@ public:
     // Off: every clip goes through the stencil (the reference the CPU clipping is checked against).
     void setClipOnCpu(bool enabled) { clipOnCpu_ = enabled; }
 
+    // Draws nothing, in the state of a frame's first draws (a textured quad without and with
+    // blending), so that the driver makes its drawing code for them now rather than in the first
+    // frame. Issues GL calls only and changes nothing of the renderer itself, so it may run on
+    // another thread that has the context current while this renderer waits unused.
+    void warmUpDrawing() const;
+
 private:
     struct HeldQuad {
         RefPtr<Texture> texture;

@@ -1,0 +1,94 @@
+// Things that stand still on the field (houses, pickups), in the order of their sprites' x. The
+// field is placed on the screen at world position minus one camera offset, so that order holds
+// from frame to frame and checking it is one pass. A box asking which of them it may touch finds
+// them by a search on the x instead of a test against each one: every thing that could touch it
+// is handed to the caller, who makes the real test, and the others are passed over because they
+// cannot touch it, so the answers are those a test against every one would give.
+#pragma once
+
+#include "engine/core/Ref.h"
+
+#include "game/objects/TankParts.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <vector>
+
+namespace tankparts {
+
+// T has a `sprite`; boxes asked about it are no wider than its picture.
+template <class T> class FieldIndex {
+public:
+    // Indexes the list as its sprites stand now (call it again whenever they may have moved
+    // since: once a pass of the battle).
+    void follow(engine::RefArray<T>& list) {
+        if (list_.get() != &list || byX_.size() != list.count()) {
+            list_ = engine::RefPtr<engine::RefArray<T>>(&list);
+            byX_.clear();
+            size_t slot = 0;
+            for (T* item : list)
+                byX_.push_back({item, slot++});
+        }
+        // Checks that every entry is still its list's item and still in order, and finds the
+        // widest picture.
+        double widest = 0, last = -INFINITY;
+        bool inOrder = true;
+        unordered_ = false;
+        for (Entry& e : byX_) {
+            T* item = list.objectAtIndex(e.slot);
+            e.item = item;
+            const double x = double(item->sprite->getPositionX());
+            if (!std::isfinite(x))
+                unordered_ = true;
+            inOrder = inOrder && x >= last;
+            last = x;
+            widest = std::max(widest, double(item->sprite->getContentSize().width));
+        }
+        if (!inOrder && !unordered_)
+            std::stable_sort(byX_.begin(), byX_.end(), [](const Entry& a, const Entry& b) {
+                return a.item->sprite->getPositionX() < b.item->sprite->getPositionX();
+            });
+        // No box made from a picture reaches further than half its width from its x; a pixel
+        // more covers any rounding of the edges.
+        reach_ = widest / 2 + 1;
+    }
+
+    // Calls f(slot, item) for every indexed thing whose sprite's x lies near enough to `box`
+    // for a box no wider than its picture to touch it (slot: its place in the list).
+    template <class F> void forEachNear(const BoxEdges& box, F&& f) const {
+        if (byX_.empty())
+            return;
+        const double from = box.left - reach_, to = box.right + reach_;
+        if (unordered_ || !std::isfinite(from) || !std::isfinite(to)) {
+            // Edges or places that are not finite numbers: every thing takes the test.
+            for (const Entry& e : byX_)
+                f(e.slot, e.item);
+            return;
+        }
+        size_t lo = 0, hi = byX_.size();
+        while (lo < hi) {
+            const size_t mid = (lo + hi) / 2;
+            if (xOf(mid) < from)
+                lo = mid + 1;
+            else
+                hi = mid;
+        }
+        for (size_t i = lo; i < byX_.size() && xOf(i) <= to; ++i)
+            f(byX_[i].slot, byX_[i].item);
+    }
+
+private:
+    struct Entry {
+        T* item;
+        size_t slot;
+    };
+    double xOf(size_t i) const { return double(byX_[i].item->sprite->getPositionX()); }
+
+    engine::RefPtr<engine::RefArray<T>> list_; // held, so that a new list is never taken for it
+    std::vector<Entry> byX_;
+    double reach_ = 0;
+    bool unordered_ = false; // a place that is not a finite number: no order to search
+};
+
+} // namespace tankparts
