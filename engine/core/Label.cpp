@@ -70,6 +70,10 @@ Label::Label() {
 
 Label::~Label() = default;
 
+void Label::loadFontLibraryAhead() {
+    detail::loadFontLibraryAhead();
+}
+
 Label* Label::createWithTTF(const std::string& text, const std::string& fontFile, float fontSize) {
     return createWithTTF(text, fontFile, fontSize, nullptr);
 }

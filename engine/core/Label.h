@@ -27,6 +27,9 @@ public:
     static Label* createWithTTF(const std::string& text, const std::string& fontFile,
                                 float fontSize, const std::function<void(Label&)>& style);
     ~Label() override;
+    // Starts readying the font library while the caller goes on (e.g. opens the window), so
+    // the first label does not wait for its libraries to load.
+    static void loadFontLibraryAhead();
 
     void setString(const std::string& text);
     const std::string& getString() const { return text_; }

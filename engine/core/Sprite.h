@@ -101,6 +101,9 @@ public:
     const Vec2& getOffsetPosition() const { return offsetPosition_; }
 
     void setContentSize(const Size& size) override;
+    // One quad over the drawn box, or nothing: subclasses that keep this draw are passed by
+    // while that box is off the frame (see DrawsOnlyItsBox).
+    using BoxDrawing = Sprite;
     void draw(RenderContext& ctx, const Affine& nodeToWorld, uint8_t displayedOpacity) override;
 
 protected:

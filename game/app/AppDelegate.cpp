@@ -1,6 +1,7 @@
 #include "game/app/AppDelegate.h"
 
 #include "engine/core/FileUtils.h"
+#include "engine/core/Label.h"
 #include "game/app/SceneFlow.h"
 
 using namespace engine;
@@ -40,6 +41,8 @@ void AppDelegate::prepareFirstScene() {
     if (firstScenePrepared_)
         return;
     firstScenePrepared_ = true;
+    // The first page's labels need the font library: it loads while the window opens.
+    Label::loadFontLibraryAhead();
     FileUtils& files = FileUtils::instance();
     for (const char* path : kSearchPaths)
         files.addSearchPath(path);

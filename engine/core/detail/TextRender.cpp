@@ -11,12 +11,67 @@
 #include <cstring>
 #include <map>
 #include <string_view>
+#include <thread>
 #include <tuple>
 #include <utility>
 
 namespace engine::detail {
 
 namespace {
+
+// The font library's calls. On the desktop the library is opened at run time, not with the
+// program: its chain of font libraries then loads on a thread of its own while the window opens
+// (loadFontLibraryAhead) instead of before main. Where it is linked in (the browser build) its
+// calls are taken as they are.
+#define VORLASKADE_FONT_CALLS(X)                                                                   \
+    X(TTF_WasInit)                                                                                 \
+    X(TTF_Init)                                                                                    \
+    X(TTF_OpenFont)                                                                                \
+    X(TTF_SetFontOutline)                                                                          \
+    X(TTF_RenderUTF8_Blended)                                                                      \
+    X(TTF_GlyphMetrics32)                                                                          \
+    X(TTF_GetFontKerningSizeGlyphs32)                                                              \
+    X(TTF_FontLineSkip)                                                                            \
+    X(TTF_FontHeight)
+
+struct FontCalls {
+#define VORLASKADE_FONT_POINTER(name) decltype(&::name) name = nullptr;
+    VORLASKADE_FONT_CALLS(VORLASKADE_FONT_POINTER)
+#undef VORLASKADE_FONT_POINTER
+};
+
+// Null (with `error` saying why) when the library or one of its calls is missing. Loaded once,
+// by whichever thread asks first; the others wait for it.
+const FontCalls* fontCalls(std::string* error = nullptr) {
+    static FontCalls calls;
+    // Plain storage: the loading thread may still be at it while the program ends.
+    static char failure[256] = {};
+    static const bool loaded = [] {
+#ifdef VORLASKADE_FONT_LIBRARY
+        void* library = SDL_LoadObject(VORLASKADE_FONT_LIBRARY);
+        if (!library) {
+            SDL_strlcpy(failure, SDL_GetError(), sizeof failure);
+            return false;
+        }
+#define VORLASKADE_FONT_LOAD(name)                                                                 \
+    calls.name = reinterpret_cast<decltype(calls.name)>(SDL_LoadFunction(library, #name));         \
+    if (!calls.name) {                                                                             \
+        SDL_strlcpy(failure, SDL_GetError(), sizeof failure);                                      \
+        return false;                                                                              \
+    }
+        VORLASKADE_FONT_CALLS(VORLASKADE_FONT_LOAD)
+#undef VORLASKADE_FONT_LOAD
+#else
+#define VORLASKADE_FONT_LINKED(name) calls.name = &::name;
+        VORLASKADE_FONT_CALLS(VORLASKADE_FONT_LINKED)
+#undef VORLASKADE_FONT_LINKED
+#endif
+        return true;
+    }();
+    if (!loaded && error)
+        *error = failure;
+    return loaded ? &calls : nullptr;
+}
 
 // Open fonts by (path, size, outline width). Never freed: labels come and go all the time and
 // reopening a font costs far more than keeping the few the game uses. An outline has a font
@@ -25,20 +80,23 @@ namespace {
 // would load and stroke each glyph afresh, twice a label.
 TTF_Font* openFont(const std::string& path, int size, int outline, std::string& error) {
     static auto* fonts = new std::map<std::tuple<std::string, int, int>, TTF_Font*>();
-    if (!TTF_WasInit() && TTF_Init() != 0) {
+    const FontCalls* ttf = fontCalls(&error);
+    if (!ttf)
+        return nullptr;
+    if (!ttf->TTF_WasInit() && ttf->TTF_Init() != 0) {
         error = TTF_GetError();
         return nullptr;
     }
     auto key = std::make_tuple(path, size, outline);
     if (auto it = fonts->find(key); it != fonts->end())
         return it->second;
-    TTF_Font* font = TTF_OpenFont(path.c_str(), size);
+    TTF_Font* font = ttf->TTF_OpenFont(path.c_str(), size);
     if (!font) {
         error = TTF_GetError();
         return nullptr;
     }
     if (outline > 0)
-        TTF_SetFontOutline(font, outline);
+        ttf->TTF_SetFontOutline(font, outline);
     fonts->emplace(key, font);
     return font;
 }
@@ -56,7 +114,8 @@ Mask renderMask(TTF_Font* font, const std::string& line) {
     if (line.empty())
         return m;
     ++lineRenders;
-    SDL_Surface* s = TTF_RenderUTF8_Blended(font, line.c_str(), SDL_Color{255, 255, 255, 255});
+    SDL_Surface* s =
+        fontCalls()->TTF_RenderUTF8_Blended(font, line.c_str(), SDL_Color{255, 255, 255, 255});
     if (!s)
         return m;
     // The font library's blended lines come as 32-bit ARGB: the coverage is the top byte, read
@@ -119,8 +178,8 @@ public:
             Glyph& g = glyphs_[slot];
             g.mask = renderMask(font, std::string(1, c));
             int minX = 0, maxX = 0, minY = 0, maxY = 0;
-            g.fits = TTF_GlyphMetrics32(font, Uint32(uint8_t(c)), &minX, &maxX, &minY, &maxY,
-                                        &g.advance) == 0 &&
+            g.fits = fontCalls()->TTF_GlyphMetrics32(font, Uint32(uint8_t(c)), &minX, &maxX, &minY,
+                                                     &maxY, &g.advance) == 0 &&
                      minX >= 0 && g.mask.w > 0;
         }
         return glyphs_[slot].fits ? &glyphs_[slot] : nullptr;
@@ -152,8 +211,8 @@ bool composeMask(TTF_Font* font, int outline, const std::string& line, Mask& out
         const Glyph* g = images.glyph(font, line[i]);
         if (!g)
             return false;
-        if (i > 0 && TTF_GetFontKerningSizeGlyphs32(font, Uint32(uint8_t(line[i - 1])),
-                                                    Uint32(uint8_t(line[i]))) != 0)
+        if (i > 0 && fontCalls()->TTF_GetFontKerningSizeGlyphs32(font, Uint32(uint8_t(line[i - 1])),
+                                                                 Uint32(uint8_t(line[i]))) != 0)
             return false;
         glyphs[i] = g;
         pens[i] = pen;
@@ -344,14 +403,14 @@ bool renderText(const std::string& utf8, const TextStyle& style, TextImage& out,
     } else if (o > 0) {
         // The reference draws the outline with the fill's font, its outline set for this pass
         // only: every glyph loaded and stroked afresh.
-        TTF_SetFontOutline(font, o);
+        fontCalls()->TTF_SetFontOutline(font, o);
         for (const std::string& line : textLines)
             outlines.push_back(lineMask(font, o, line, false));
-        TTF_SetFontOutline(font, 0);
+        fontCalls()->TTF_SetFontOutline(font, 0);
     }
 
-    const int lineSkip = TTF_FontLineSkip(font);
-    const int lineHeight = TTF_FontHeight(font);
+    const int lineSkip = fontCalls()->TTF_FontLineSkip(font);
+    const int lineHeight = fontCalls()->TTF_FontHeight(font);
     int widest = 0;
     for (const Mask& m : fills)
         widest = std::max(widest, m.w);
@@ -424,6 +483,14 @@ bool renderText(const std::string& utf8, const TextStyle& style, TextImage& out,
 
 unsigned long wholeLineRenders() {
     return lineRenders;
+}
+
+void loadFontLibraryAhead() {
+#ifdef VORLASKADE_FONT_LIBRARY
+    // Whoever asks for the calls meanwhile waits for this load rather than making another; the
+    // thread ends with it.
+    std::thread([] { fontCalls(); }).detach();
+#endif
 }
 
 namespace {

@@ -48,6 +48,10 @@ bool renderText(const std::string& utf8, const TextStyle& style, TextImage& out,
 // Lines the font library has laid out and rendered so far (composed lines are not counted).
 unsigned long wholeLineRenders();
 
+// Starts opening the font library on a thread of its own, where it is opened at run time; the
+// first text rendered waits for it if it is not done. Does nothing where it is linked in.
+void loadFontLibraryAhead();
+
 // renderText with the images it made kept by text and style: the same request again is a copy of
 // the pixels. The least recently used images go first once the kept pixels pass the budget.
 // Failures are not kept (the caller logs them).
