@@ -70,7 +70,13 @@ Node::~Node() {
 }
 
 Node* Node::create() {
-    return createAutoreleased<Node>();
+    auto* node = noteOwnDrawing(new Node());
+    if (!node->init()) {
+        delete node;
+        return nullptr;
+    }
+    node->autorelease();
+    return node;
 }
 
 bool Node::init() {
@@ -450,8 +456,8 @@ struct Node::ChildSpace {
     // The largest term the translation adds to a child's centre, for the test's slack.
     float spread;
 
-    ChildSpace(const RenderContext& ctx, const Affine& p, uint8_t opacity)
-        : toWorld(p), area(ctx.shownArea()), handedDown(opacity),
+    ChildSpace(const ShownArea& shown, const Affine& p, uint8_t opacity)
+        : toWorld(p), area(shown), handedDown(opacity),
           moveOnly(p.a == 1.f && p.b == 0.f && p.c == 0.f && p.d == 1.f),
           spread(std::fabs(p.tx) + std::fabs(p.ty)) {}
 };
@@ -469,28 +475,47 @@ inline bool Node::boxOffFrame(const ChildSpace& space) const {
                                       space.spread + std::fabs(centre.x) + std::fabs(centre.y));
 }
 
-inline bool Node::leafOffFrame(const ChildSpace& space) const {
-    return hasDrawnBox_ && children_.empty() && boxOffFrame(space);
+// A box-drawing node wholly off the frame (a sprite): it draws nothing when its children do not.
+// Alone, or with one childless box-drawing child wholly off the frame in its space (a pickup's
+// shadow), that holds without a visit.
+inline bool Node::boxedDrawsNothingIn(const ChildSpace& space) const {
+    if (!hasDrawnBox_ || !boxOffFrame(space))
+        return false;
+    return children_.empty() || (children_.size() == 1 && loneLeafMisses(space));
 }
 
-// A node that draws nothing itself, at its parent's origin, holding one sprite wholly off the
-// frame: its visit would draw nothing, so there is nothing to visit. Hidden, it draws nothing
-// anyway.
-inline bool Node::heldLeafOffFrame(const ChildSpace& space) const {
+bool Node::loneLeafMisses(const ChildSpace& space) const {
+    const Node* only = children_.front();
+    if (only->ownDrawing_ != OwnDrawing::BOX || !only->hasDrawnBox_ || !only->children_.empty())
+        return false;
+    // The child's space as this node's visit would make it.
+    const Affine& local = localTransform();
+    if (identity_)
+        return only->boxOffFrame(space);
+    const Affine toWorld = space.toWorld.concat(local);
+    return only->boxOffFrame(ChildSpace(space.area, toWorld, 255));
+}
+
+// Visited now under `space`, the node would draw nothing. Most of a battle's nodes are sprites
+// off the frame, alone or each in a holder of its own that draws nothing itself and sits at its
+// parent's origin: they are passed by with their boxes' tests, unvisited. Hidden, a node of a
+// known type draws nothing anyway. Nodes of unknown types are always visited.
+inline bool Node::drawsNothingIn(const ChildSpace& space) const {
+    if (ownDrawing_ == OwnDrawing::BOX)
+        return boxedDrawsNothingIn(space);
     if (!visible_)
         return true;
     if (children_.size() != 1)
-        return false;
+        return children_.empty();
     localTransform();
-    return identity_ && children_.front()->leafOffFrame(space);
+    const Node* only = children_.front();
+    return identity_ && only->ownDrawing_ == OwnDrawing::BOX && only->boxedDrawsNothingIn(space);
 }
 
-// Most of a battle's nodes are sprites off the frame, alone or each in a holder of its own: both
-// are passed by with one box test, unvisited.
 inline void Node::visitChild(RenderContext& ctx, const ChildSpace& space, Node* child) {
     if (child->parent_ != this)
         return;
-    if (child->drawsOnlyChildren_ ? child->heldLeafOffFrame(space) : child->leafOffFrame(space))
+    if (child->ownDrawing_ != OwnDrawing::UNKNOWN && child->drawsNothingIn(space))
         return;
     child->visit(ctx, space.toWorld, space.handedDown);
 }
@@ -499,7 +524,7 @@ void Node::visitChildren(RenderContext& ctx, const Affine& toWorld, uint8_t disp
                          uint8_t handedDown) {
     sortAllChildren();
     ++gWalkDepth;
-    const ChildSpace space(ctx, toWorld, handedDown);
+    const ChildSpace space(ctx.shownArea(), toWorld, handedDown);
     if (children_.size() == 1) {
         // The holders of one sprite need no copy of the list: detached meanwhile, the child stays
         // alive until the walk ends, and it is visited only while it is still this node's.

@@ -16,6 +16,7 @@
 #include <concepts>
 #include <functional>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 namespace engine {
@@ -27,13 +28,23 @@ class Node;
 
 template <class T, class... Args> T* createAutoreleased(Args&&... args);
 
-// A node type that keeps Node's own visit and draw: such a node draws nothing but its children.
-// Exact by construction: `&T::draw` names Node's member only when neither T nor a base between
-// them declares a draw of its own (an override that calls Node::draw and then draws is T's).
+// What the drawing walk calls on a node. A type that keeps Node's own visit and draw draws
+// nothing but its children; one that keeps Node's visit and the draw of a `BoxDrawing` class (a
+// sprite's: at most one quad over its drawn box) draws no more than that box and its children.
+// Exact by construction: `&T::draw` names Node's (or the box class's) member only when no class
+// down to T declares a draw of its own, so an override that calls the base and then draws more
+// is T's and qualifies for neither.
+using DrawingStep = void (Node::*)(RenderContext&, const Affine&, uint8_t);
 template <class T>
 concept WalksAsPlainNode = requires {
-    { &T::visit } -> std::same_as<void (Node::*)(RenderContext&, const Affine&, uint8_t)>;
-    { &T::draw } -> std::same_as<void (Node::*)(RenderContext&, const Affine&, uint8_t)>;
+    { &T::visit } -> std::same_as<DrawingStep>;
+    { &T::draw } -> std::same_as<DrawingStep>;
+};
+template <class T>
+concept DrawsOnlyItsBox = requires {
+    typename T::BoxDrawing;
+    { &T::visit } -> std::same_as<DrawingStep>;
+    { &T::draw } -> std::same_as<void (T::BoxDrawing::*)(RenderContext&, const Affine&, uint8_t)>;
 };
 
 class Node : public Ref {
@@ -176,6 +187,17 @@ public:
     // Emits this node's own geometry; nodes with nothing to draw do nothing.
     virtual void draw(RenderContext& ctx, const Affine& nodeToWorld, uint8_t displayedOpacity);
 
+    // Records, for a node just made as exactly a T, what T draws of its own (see DrawingStep), so
+    // the walk can pass by nodes that would draw nothing this frame. A node of another type than
+    // T records nothing and is always visited. createAutoreleased does this.
+    template <class T> static T* noteOwnDrawing(T* node) {
+        if (typeid(*node) == typeid(T))
+            node->ownDrawing_ = WalksAsPlainNode<T>  ? OwnDrawing::NOTHING
+                                : DrawsOnlyItsBox<T> ? OwnDrawing::BOX
+                                                     : OwnDrawing::UNKNOWN;
+        return node;
+    }
+
     // Opaque per-node data for game code that wants it.
 
 protected:
@@ -184,8 +206,9 @@ protected:
     void markTransformDirty() { transformDirty_ = true; }
     Vec2 anchor_{0.f, 0.f};
     // A node whose drawing is one quad over a known box of its local space (a sprite) tells it
-    // here: while it has no children, the walk skips it unvisited when that box is wholly off the
-    // frame, so most of a battle's sprites cost one box test a frame.
+    // here: when its type is known to draw no more (DrawsOnlyItsBox), the walk passes it by
+    // unvisited while that box is wholly off the frame and its children would draw nothing either,
+    // so most of a battle's sprites cost one box test a frame.
     void setDrawnBox(const Rect& box) {
         drawnBox_ = box;
         hasDrawnBox_ = true;
@@ -195,7 +218,6 @@ protected:
 
 private:
     friend class ActionManager;
-    template <class T, class... Args> friend T* createAutoreleased(Args&&... args);
     void insertChild(Node* child, int z);
     void sortChildrenNow();
     // The local-to-parent transform, brought up to date first (the drawing walk's way to it).
@@ -226,8 +248,9 @@ private:
     // What the walk knows of a parent's space while it goes through the children.
     struct ChildSpace;
     void visitChild(RenderContext& ctx, const ChildSpace& space, Node* child);
-    bool leafOffFrame(const ChildSpace& space) const;
-    bool heldLeafOffFrame(const ChildSpace& space) const;
+    bool drawsNothingIn(const ChildSpace& space) const;
+    bool boxedDrawsNothingIn(const ChildSpace& space) const;
+    bool loneLeafMisses(const ChildSpace& space) const;
     bool boxOffFrame(const ChildSpace& space) const;
     bool turnedBoxOffFrame(const ChildSpace& space) const;
     void detachChild(Node* child, bool cleanup);
@@ -265,9 +288,8 @@ private:
     mutable bool identity_ = true;
     Rect drawnBox_;
     bool hasDrawnBox_ = false;
-    // Known where the node is made as exactly its own type (createAutoreleased): the type keeps
-    // Node's visit and draw, so the node's drawing is its children's and nothing else.
-    bool drawsOnlyChildren_ = false;
+    enum class OwnDrawing : uint8_t { UNKNOWN, NOTHING, BOX };
+    OwnDrawing ownDrawing_ = OwnDrawing::UNKNOWN;
     // The drawn box in the parent's space, as a centre relative to the position and half sizes
     // that hold it (turned boxes included): it changes with rotation, scale, anchor and box,
     // not with moves, so most frames test a moved sprite without recomputing it.
@@ -307,8 +329,7 @@ public:
 
 // Helper for the usual create() pattern of subclasses: new, init, autorelease.
 template <class T, class... Args> T* createAutoreleased(Args&&... args) {
-    T* obj = new T(std::forward<Args>(args)...);
-    static_cast<Node*>(obj)->drawsOnlyChildren_ = WalksAsPlainNode<T>;
+    T* obj = Node::noteOwnDrawing(new T(std::forward<Args>(args)...));
     if (!obj->init()) {
         delete obj;
         return nullptr;

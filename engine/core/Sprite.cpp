@@ -48,7 +48,7 @@ Sprite::Sprite() {
 }
 
 Sprite* Sprite::create() {
-    auto* s = new Sprite();
+    auto* s = noteOwnDrawing(new Sprite());
     return finishCreate(s, s->init());
 }
 
@@ -65,7 +65,7 @@ Sprite* Sprite::createWithTexture(Texture* texture) {
 }
 
 Sprite* Sprite::createWithTexture(Texture* texture, const Rect& rect) {
-    auto* s = new Sprite();
+    auto* s = noteOwnDrawing(new Sprite());
     return finishCreate(s, s->initWithTexture(texture, rect));
 }
 
@@ -74,7 +74,7 @@ Sprite* Sprite::createWithSpriteFrame(SpriteFrame* frame) {
         logTagged(LogLevel::WARN, "engine", "sprite from a null frame");
         return createWithTexture(TextureCache::instance().placeholder());
     }
-    auto* s = new Sprite();
+    auto* s = noteOwnDrawing(new Sprite());
     bool ok = s->init();
     if (ok)
         s->setSpriteFrame(frame);

@@ -5,6 +5,7 @@
 #include "engine/core/Texture.h"
 #include "engine/core/detail/SpriteGeometry.h"
 
+#include <cstdint>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -49,9 +50,13 @@ public:
     SpriteFrame* getSpriteFrameByName(const std::string& name);
     void removeAll();
     size_t frameCount() const { return frames_.size(); }
+    // Moves on whenever a frame is added, replaced or removed: frames looked up earlier are
+    // still the cache's while it has not moved.
+    uint64_t generation() const { return generation_; }
 
 private:
     std::unordered_map<std::string, RefPtr<SpriteFrame>> frames_;
+    uint64_t generation_ = 0;
     std::vector<std::string> loadedSheets_;
     std::vector<std::string> missingNames_;
 };
@@ -96,6 +101,9 @@ public:
     const Vec2& getOffsetPosition() const { return offsetPosition_; }
 
     void setContentSize(const Size& size) override;
+    // One quad over the drawn box, or nothing: subclasses that keep this draw are passed by
+    // while that box is off the frame (see DrawsOnlyItsBox).
+    using BoxDrawing = Sprite;
     void draw(RenderContext& ctx, const Affine& nodeToWorld, uint8_t displayedOpacity) override;
 
 protected:

@@ -118,6 +118,7 @@ void SpriteFrameCache::addSpriteFrame(SpriteFrame* frame, const std::string& nam
     if (!frame)
         return;
     frames_[name] = RefPtr<SpriteFrame>(frame);
+    ++generation_;
 }
 
 SpriteFrame* SpriteFrameCache::getSpriteFrameByName(const std::string& name) {
@@ -134,6 +135,7 @@ void SpriteFrameCache::removeAll() {
     frames_.clear();
     loadedSheets_.clear();
     missingNames_.clear();
+    ++generation_;
 }
 
 } // namespace engine

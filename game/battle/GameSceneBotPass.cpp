@@ -17,6 +17,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <string>
+#include <utility>
 
 using namespace engine;
 using battle::headingOf;
@@ -34,6 +37,15 @@ void placeBot(EnemyTankObject* bot) {
     bot->lifeBar->setPosition(x, y + 0.8f * body.height);
     bot->nameLabel->setPosition(x, y + 1.2f * body.height);
     bot->headIcon->setPosition(x - 0.5f * body.width, y + 1.2f * body.height);
+}
+
+// A bot's track mark for its hull type on this map; named once, not for every mark.
+const std::string& trackMarkImage(int tankBaseType, int map) {
+    static auto* names = new std::map<std::pair<int, int>, std::string>();
+    auto [it, added] = names->try_emplace({tankBaseType, map});
+    if (added)
+        it->second = format("tank%d_yin_%d.png", tankBaseType, map);
+    return it->second;
 }
 
 // Just inside the walls; a bot pushed back turns the other way.
@@ -74,7 +86,7 @@ void GameScene::passBots() {
             ++bot->stepCount;
             const Vec2 body = bot->bodySprite->getPosition();
             addTrackMark(body.x + offSetX, body.y + offSetY, bot->bodySprite->getRotation(),
-                         format("tank%d_yin_%d.png", bot->tankBaseType, mapType).c_str());
+                         trackMarkImage(bot->tankBaseType, mapType).c_str());
         }
         if (bot->targetDistance < 0.9f * visibleSize.height) {
             ++bot->fireCounter;

@@ -32,6 +32,28 @@ const std::vector<std::string>& effectFrameNames(const char* prefix, int frames)
     return it->second;
 }
 
+// The frames of an effect's animation as the sheet cache has them: looked up by name once per
+// kind of effect, and again whenever the cache has changed since.
+const std::vector<SpriteFrame*>& effectFrames(const char* prefix, int frames) {
+    struct Found {
+        uint64_t generation = 0;
+        std::vector<SpriteFrame*> frames; // held by the cache while its generation stands
+    };
+    static auto* known = new std::map<std::pair<std::string, int>, Found>();
+    SpriteFrameCache& cache = SpriteFrameCache::instance();
+    auto [it, added] = known->try_emplace({prefix, frames});
+    Found& found = it->second;
+    if (added || found.generation != cache.generation()) {
+        found.frames.clear();
+        // A name the cache lacks is left out (and logged by the cache), as an animation does.
+        for (const std::string& name : effectFrameNames(prefix, frames))
+            if (SpriteFrame* frame = cache.getSpriteFrameByName(name))
+                found.frames.push_back(frame);
+        found.generation = cache.generation();
+    }
+    return found.frames;
+}
+
 } // namespace
 
 void GameScene::setHitAnimation(float x, float y, const char* sheetFile, const char* textureFile,
@@ -50,10 +72,8 @@ void GameScene::setHitAnimation(float x, float y, const char* sheetFile, const c
     sprite->setScale(scale);
 
     SpriteFrameCache::instance().addSpriteFramesWithFile(sheetFile);
-    Animation* animation = Animation::create();
-    for (const std::string& name : effectFrameNames(framePrefix, frames))
-        animation->addSpriteFrameWithName(name);
-    animation->setDelayPerUnit(frameDelay);
+    Animation* animation =
+        Animation::createWithSpriteFrames(effectFrames(framePrefix, frames), frameDelay);
 
     ActionInterval* play = Animate::create(animation);
     if (loop) {

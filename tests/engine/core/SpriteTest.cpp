@@ -386,6 +386,13 @@ TEST_F(SpriteTest, TheWalkSkipsExactlyTheQuadsWhollyOffTheFrame) {
                 break;
             }
             s->setFlippedX(placed % 3 == 0);
+            if (placed % 5 == 0) {
+                // A shadow or badge on the sprite, reaching past its edges on either side.
+                Sprite* badge = Sprite::create("sheets/sheet.png", Rect(0, 0, 8, 8));
+                badge->setPosition(placed % 2 ? 30.f : -14.f, 4);
+                badge->setRotation(placed % 3 ? 0.f : 20.f);
+                s->addChild(badge, placed % 2 ? 1 : -1);
+            }
             holder->addChild(s);
             root->addChild(holder);
         }
@@ -454,6 +461,21 @@ TEST_F(SpriteTest, OffFrameSpritesAreDrawnAgainOnceBackOrWhenTheirChildrenAreOn)
     const std::vector<Vec2> drawn = drawsAt(parent.get());
     ASSERT_EQ(drawn.size(), 1u);
     EXPECT_EQ(drawn[0], Vec2(14, 6));
+
+    // The same held, with the sprite turned half round: the child is where the turn puts it.
+    RefPtr<Node> holderOfTurned(Node::create());
+    Sprite* turned = Sprite::create("sheets/sheet.png", Rect(0, 0, 16, 8));
+    turned->setPosition(150, 10); // x 142..158
+    turned->setRotation(180);
+    Sprite* badge = Sprite::create("sheets/sheet.png", Rect(0, 0, 16, 8));
+    badge->setPosition(130, 4); // unturned it would lie off the frame too
+    turned->addChild(badge);
+    holderOfTurned->addChild(turned);
+    const std::vector<Vec2> drawnTurned = drawsAt(holderOfTurned.get());
+    ASSERT_EQ(drawnTurned.size(), 1u) << "the badge, turned onto the frame at x 20..36";
+    EXPECT_NEAR(drawnTurned[0].x, 36.f, 1e-3f);
+    badge->setPosition(170, 4);
+    EXPECT_EQ(drawsAt(holderOfTurned.get()).size(), 0u) << "turned off the frame as well";
 }
 
 namespace {
@@ -496,9 +518,22 @@ public:
     int visits = 0;
 };
 
+// A sprite that draws a mark of its own 100 points right of its origin, outside its box.
+class HaloSprite : public Sprite {
+public:
+    void draw(RenderContext& ctx, const Affine& toWorld, uint8_t opacity) override {
+        Sprite::draw(ctx, toWorld, opacity);
+        drawMark(ctx, toWorld.concat(Affine{1, 0, 0, 1, 100, 0}));
+    }
+};
+class PlainSprite : public Sprite {};
+
 static_assert(WalksAsPlainNode<Node> && WalksAsPlainNode<PlainHolder>);
 static_assert(!WalksAsPlainNode<MarkingHolder> && !WalksAsPlainNode<MarkingPlainHolder> &&
               !WalksAsPlainNode<CountingHolder> && !WalksAsPlainNode<Sprite>);
+static_assert(DrawsOnlyItsBox<Sprite> && DrawsOnlyItsBox<PlainSprite>);
+static_assert(!DrawsOnlyItsBox<HaloSprite> && !DrawsOnlyItsBox<Node> &&
+              !DrawsOnlyItsBox<MarkingHolder>);
 
 } // namespace
 
@@ -551,4 +586,24 @@ TEST_F(SpriteTest, OnlyHoldersThatDrawNothingThemselvesArePassedByWithTheirOffFr
         EXPECT_EQ(framed.quads.size(), c.onFrame) << "sprite on the frame";
     }
     EXPECT_EQ(counting->visits, 2) << "its own visit runs every frame";
+
+    // A sprite whose draw adds to its quad is visited with its box off the frame, alone or held.
+    for (bool held : {false, true}) {
+        SCOPED_TRACE(held ? "held sprite that draws more" : "sprite that draws more");
+        HaloSprite* halo = createAutoreleased<HaloSprite>();
+        halo->setTexture("sheets/sheet.png");
+        halo->setPosition(-40, 30); // its box x -72..-8, its mark x 28..32
+        RefPtr<Node> root(Node::create());
+        if (held) {
+            Node* holder = Node::create();
+            holder->addChild(halo);
+            root->addChild(holder);
+        } else {
+            root->addChild(halo);
+        }
+        FramedContext framed;
+        root->visit(framed, Affine{}, 255);
+        ASSERT_EQ(framed.quads.size(), 1u) << "its mark, on the frame";
+        EXPECT_EQ(framed.quads[0].texture, nullptr);
+    }
 }
