@@ -437,13 +437,9 @@ TEST_F(GlRendererTest, TheAlphaTestShaderIsMadeOnlyForAStencilShapeThatNeedsIt) 
 }
 
 TEST_F(GlRendererTest, WithoutAtlasEveryTextureChangeIsADrawCall) {
-    platform_.reset();
-    SdlPlatform::Options o;
-    o.width = kW;
-    o.height = kH;
-    o.hidden = true;
+    SdlPlatform::Options o = windowOptions();
     o.textureAtlas = false;
-    platform_ = SdlPlatform::create(o);
+    reopen(o);
     ASSERT_NE(platform_, nullptr);
     RefPtr<Node> root(Node::create());
     Texture* a = solidTexture(8, 8, Color4B(255, 0, 0, 255));
@@ -463,14 +459,9 @@ TEST_F(GlRendererTest, WithoutAtlasEveryTextureChangeIsADrawCall) {
 TEST_F(GlRendererTest, AWarmUpAsideLeavesTheFirstFrameAsItWouldHaveBeen) {
     // The first frame's kinds of draw: an opaque ground unblended, a half-transparent square.
     auto firstFrame = [this](bool warmUpAside) {
-        platform_.reset();
-        SdlPlatform::Options o;
-        o.width = kW;
-        o.height = kH;
-        o.hidden = true;
-        o.resizable = false;
+        SdlPlatform::Options o = windowOptions();
         o.warmUpAside = warmUpAside;
-        platform_ = SdlPlatform::create(o);
+        reopen(o);
         EXPECT_NE(platform_, nullptr);
         RefPtr<Node> root(Node::create());
         root->addChild(solidSprite(kW, kH, Color4B(0, 0, 255, 255), {kW / 2.f, kH / 2.f}));
@@ -492,11 +483,9 @@ TEST_F(GlRendererTest, AWarmUpAsideLeavesTheFirstFrameAsItWouldHaveBeen) {
     EXPECT_EQ(differing, 0);
 
     // Closing the platform while the warm-up may still run waits for it.
-    platform_.reset();
-    SdlPlatform::Options o;
-    o.hidden = true;
+    SdlPlatform::Options o = windowOptions();
     o.warmUpAside = true;
-    platform_ = SdlPlatform::create(o);
+    reopen(o);
     ASSERT_NE(platform_, nullptr);
     platform_.reset();
 }

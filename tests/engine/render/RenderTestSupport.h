@@ -90,14 +90,25 @@ protected:
     static constexpr int kW = 160, kH = 120;
 
     void SetUp() override {
+        reopen(windowOptions());
+        ASSERT_NE(platform_, nullptr);
+        ASSERT_EQ(platform_->frameSize(), engine::Size(kW, kH));
+    }
+
+    // The fixture's hidden kW x kH window; tests change a field and reopen with it.
+    static engine::SdlPlatform::Options windowOptions() {
         engine::SdlPlatform::Options o;
         o.width = kW;
         o.height = kH;
         o.hidden = true;
         o.resizable = false;
-        platform_ = engine::SdlPlatform::create(o);
-        ASSERT_NE(platform_, nullptr);
-        ASSERT_EQ(platform_->frameSize(), engine::Size(kW, kH));
+        return o;
+    }
+
+    // Closes the window first: one GL window at a time.
+    void reopen(const engine::SdlPlatform::Options& options) {
+        platform_.reset();
+        platform_ = engine::SdlPlatform::create(options);
     }
     void TearDown() override {
         platform_.reset();
