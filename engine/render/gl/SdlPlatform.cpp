@@ -3,6 +3,7 @@
 #include "engine/core/App.h"
 #include "engine/core/Log.h"
 #include "engine/render/gl/detail/GlRenderer.h"
+#include "engine/render/gl/detail/StartUpHeap.h"
 
 #include <GLES2/gl2.h>
 #include <SDL2/SDL.h>
@@ -14,6 +15,9 @@
 namespace engine {
 
 namespace {
+
+// What the driver's first shader build and a first frame of screen-sized pictures take, with room.
+constexpr size_t kStartUpHeapBytes = 24 << 20;
 
 SDL_Window* asWindow(void* w) {
     return static_cast<SDL_Window*>(w);
@@ -68,6 +72,8 @@ bool SdlPlatform::open(const Options& options) {
         return false;
     }
     requestContext(App::getContextAttributes());
+    // Touched while the window opens; the driver takes these pages once the context is made.
+    gl::StartUpHeap heap(kStartUpHeapBytes);
 
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.resizable)
@@ -90,6 +96,7 @@ bool SdlPlatform::open(const Options& options) {
         return false; // the destructor closes the window
     }
     SDL_GL_MakeCurrent(asWindow(window_), context_);
+    heap.handOver();
 
     gl::GlRenderer::Options ro;
     ro.atlas = options.textureAtlas;

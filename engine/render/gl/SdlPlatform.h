@@ -44,7 +44,8 @@ public:
     };
 
     // Opens the window and the GL context (context attributes from
-    // App::getContextAttributes()). Null and a log line on failure.
+    // App::getContextAttributes()). Null and a log line on failure. With the GNU C library this
+    // also sets, for the whole process, how much freed heap the allocator keeps (StartUpHeap.h).
     static std::unique_ptr<SdlPlatform> create(const Options& options);
     ~SdlPlatform() override;
     SdlPlatform(const SdlPlatform&) = delete;
