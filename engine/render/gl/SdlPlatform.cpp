@@ -16,8 +16,9 @@ namespace engine {
 
 namespace {
 
-// What the driver's first shader build and a first frame of screen-sized pictures take, with room.
-constexpr size_t kStartUpHeapBytes = 24 << 20;
+// What the driver's context, its first shader build and a first frame of screen-sized pictures
+// take here, with room.
+constexpr size_t kStartUpHeapBytes = 32 << 20;
 
 SDL_Window* asWindow(void* w) {
     return static_cast<SDL_Window*>(w);
@@ -72,7 +73,7 @@ bool SdlPlatform::open(const Options& options) {
         return false;
     }
     requestContext(App::getContextAttributes());
-    // Touched while the window opens; the driver takes these pages once the context is made.
+    // Touched while the window opens, and taken by whatever allocates next.
     gl::StartUpHeap heap(kStartUpHeapBytes);
 
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;

@@ -1,5 +1,6 @@
 #include "engine/render/gl/detail/StartUpHeap.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <system_error>
 
@@ -27,13 +28,17 @@ bool keepHeapPages() {
 
 StartUpHeap::StartUpHeap(size_t bytes) {
 #if defined(__GLIBC__)
-    // A block the heap does not serve is mapped afresh and unmapped when freed: nothing is kept.
-    if (bytes == 0 || bytes >= size_t(kHeapServesUpTo) || !keepHeapPages())
+    // More than the heap keeps free would go back to the system as soon as it was handed over.
+    if (bytes == 0 || bytes > size_t(kHeapKeepsUpTo) / 2 || !keepHeapPages())
         return;
-    block_ = static_cast<unsigned char*>(std::malloc(bytes));
-    if (!block_)
-        return;
-    bytes_ = bytes;
+    for (size_t left = bytes; left > 0;) {
+        const size_t size = std::min(left, kChunkBytes);
+        void* chunk = std::malloc(size);
+        if (!chunk)
+            break;
+        chunks_.push_back({static_cast<unsigned char*>(chunk), size});
+        left -= size;
+    }
     try {
         toucher_ = std::thread([this] { touch(); });
     } catch (const std::system_error&) {
@@ -47,11 +52,19 @@ StartUpHeap::StartUpHeap(size_t bytes) {
 void StartUpHeap::touch() {
 #if defined(__GLIBC__)
     const size_t page = size_t(sysconf(_SC_PAGESIZE));
-    // Volatile: a store to memory that is only ever freed is otherwise a dead store.
-    volatile unsigned char* p = block_;
-    for (size_t at = 0; at < bytes_ && !stop_.load(std::memory_order_relaxed); at += page) {
-        p[at] = 0;
-        touched_.fetch_add(1, std::memory_order_relaxed);
+    for (Chunk& chunk : chunks_) {
+        // Volatile: a store to memory that is only ever freed is otherwise a dead store.
+        volatile unsigned char* p = chunk.bytes;
+        for (size_t at = 0; at < chunk.size; at += page) {
+            if (stop_.load(std::memory_order_relaxed))
+                return;
+            p[at] = 0;
+            touched_.fetch_add(1, std::memory_order_relaxed);
+        }
+        // Straight to the allocator: the caller's thread may be opening the window meanwhile,
+        // and what it allocates there may as well be touched already.
+        std::free(chunk.bytes);
+        chunk.bytes = nullptr;
     }
 #endif
 }
@@ -60,8 +73,9 @@ void StartUpHeap::handOver() {
     stop_.store(true, std::memory_order_relaxed);
     if (toucher_.joinable())
         toucher_.join();
-    std::free(block_);
-    block_ = nullptr;
+    for (Chunk& chunk : chunks_)
+        std::free(chunk.bytes);
+    chunks_.clear();
 }
 
 } // namespace engine::gl
