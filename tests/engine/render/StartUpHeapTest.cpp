@@ -9,21 +9,19 @@
 #include <cstring>
 #include <thread>
 
-#if defined(__GLIBC__)
+// A sanitizer's allocator ignores the C library's settings.
+#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+#define VORLASKADE_GLIBC_HEAP 1
 #include <sys/resource.h>
-#endif
-
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define VORLASKADE_OWN_ALLOCATOR 1 // the sanitizer's allocator ignores the C library's settings
 #endif
 
 using engine::gl::StartUpHeap;
 
 namespace {
 
+#if defined(VORLASKADE_GLIBC_HEAP)
 constexpr size_t kPage = 4096;
 
-#if defined(__GLIBC__)
 long faultsOnThisThread() {
     rusage usage{};
     getrusage(RUSAGE_THREAD, &usage);
@@ -44,7 +42,7 @@ long faultsToFill(size_t bytes) {
 #endif
 
 TEST(StartUpHeapTest, BlocksAfterTheHandOverTakeThePagesAlreadyTouched) {
-#if !defined(__GLIBC__) || defined(VORLASKADE_OWN_ALLOCATOR)
+#if !defined(VORLASKADE_GLIBC_HEAP)
     GTEST_SKIP() << "only the GNU C library's allocator keeps pages handed over";
 #else
     const size_t bytes = 8 << 20;
