@@ -256,6 +256,9 @@ std::unique_ptr<engine::AudioBackend> Shell::openAudio() const {
 Session::Options Shell::launchOptions(const std::string& dataDir) {
     Session::Options launch;
     launch.dataDir = dataDir;
+    // A run that can only report (headless) or that was given its folder stops; a player at a
+    // window plays on, told on screen that nothing is saved.
+    launch.dataInUseStops = o_.headless || !o_.dataDir.empty();
     seed_ = replay_ ? replay_->seed : o_.seed.value_or(unsigned(std::time(nullptr)));
     mode_ = replay_ ? replay_->mode : o_.mode;
     if (o_.autoplay && mode_ == 0)
@@ -281,6 +284,10 @@ bool Shell::setUp() {
         return false;
     case Session::Outcome::LAUNCH_FAILED:
         std::fprintf(stderr, "vorlaskade: launch failed\n");
+        return false;
+    case Session::Outcome::DATA_IN_USE:
+        std::fprintf(stderr, "vorlaskade: the data folder %s is in use by %s; stopping\n",
+                     dataDir.c_str(), engine::Settings::instance().holder().c_str());
         return false;
     }
     auto& app = engine::App::instance();
