@@ -318,7 +318,7 @@ Settings::Hold Settings::takeHold() {
         holder_ = describeHolder(fd);
         ::close(fd);
         saving_ = false;
-        storeTrouble_ = "another copy of the game is using the save (" + holder_ + ")";
+        storeTrouble_ = "the save is in use by " + holder_;
         logTagged(LogLevel::WARN, kTag, "%s is in use by %s: this run saves nothing", path_.c_str(),
                   holder_.c_str());
         return Hold::IN_USE;
