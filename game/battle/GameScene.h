@@ -194,7 +194,3 @@ private:
     tankparts::FieldIndex<ToolsForTank> pickupIndex_;
     std::vector<uint8_t> pickupNear_; // by slot: some tank may touch it (passPickups)
 };
-
-// A skill's extra life: +20 maximum and +20 life, the bar widened to the new maximum with one
-// tick every 20 life. Shared by the hero's and the bots' "More Life!".
-void rebuildLifeBarForMoreLife(ProgressView* bar, float& maxLife, float& life);

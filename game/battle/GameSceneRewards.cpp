@@ -9,6 +9,7 @@
 
 #include "game/objects/BulletObject.h"
 #include "game/objects/EnemyTankObject.h"
+#include "game/objects/TankLife.h"
 #include "game/objects/TankObject.h"
 #include "game/widgets/ProgressView.h"
 
@@ -39,8 +40,7 @@ void GameScene::rewardHeroHitOnBot(BulletObject* bullet, EnemyTankObject* bot) {
     const float p = bullet->power;
     hero->score = int(float(hero->score) + p);
     if (hero->hitRecoverRate != 0 && hero->life < hero->maxLife) {
-        hero->life = std::min(hero->maxLife, hero->life + p * hero->hitRecoverRate);
-        hero->lifeBar->setCurrentProgress(hero->life);
+        tankparts::regainLife(*hero, p * hero->hitRecoverRate);
     }
     if (bot->life > 0)
         return;
