@@ -88,13 +88,8 @@ void GameScene::checkHeroLevelUp(bool fromPickup) {
     if (hero->experience < hero->expToNextLevel)
         return;
     ++hero->level;
-    ++upgradePannelTime;
-    // Level-ups while a panel is open are only counted; the panel spends them one by one.
-    if (pannelToolIconList->empty()) {
-        addUpgradePannel();
-        if (fromPickup)
-            playSound("sound/shengji.mp3");
-    }
+    if (oweUpgrade() && fromPickup)
+        playSound("sound/shengji.mp3");
     hero->experience -= hero->expToNextLevel;
     hero->expToNextLevel = 20 * hero->level;
     level_pProgressView->setTotalProgress(float(hero->expToNextLevel));
