@@ -12,6 +12,7 @@
 #include "shell/Match.h"
 #include "shell/SdlInput.h"
 #include "shell/WindowWiring.h"
+#include "web/TextEntry.h"
 #include "web/WebPage.h"
 
 #include <emscripten/emscripten.h>
@@ -133,6 +134,7 @@ void Shell::tick() {
         flushesKept_ = flushes;
         persistSavedState();
     }
+    followTextEntry(window_->frameSize());
     if (!firstFrameShown_ && engine::App::instance().getTotalFrames() > 0) {
         firstFrameShown_ = true;
         pageFirstFrame();
