@@ -8,7 +8,9 @@
 #include <GLES2/gl2.h>
 #include <SDL2/SDL.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -50,6 +52,18 @@ bool showsNothingUnasked(const SdlPlatform::Options& options) {
     return std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0;
 }
 
+// Where no thread can be started (a sandbox's process limit), Mesa's software rasteriser would
+// wait for ever for helpers it could not start: it is asked to draw on the calling thread then.
+void drawInlineWithoutThreads() {
+#ifndef __EMSCRIPTEN__
+    try {
+        std::thread([] {}).join();
+    } catch (const std::system_error&) {
+        setenv("LP_NUM_THREADS", "0", 0);
+    }
+#endif
+}
+
 } // namespace
 
 std::unique_ptr<SdlPlatform> SdlPlatform::create(const Options& options) {
@@ -62,6 +76,7 @@ std::unique_ptr<SdlPlatform> SdlPlatform::create(const Options& options) {
 bool SdlPlatform::open(const Options& options) {
     // Touch screens also send emulated mouse events; we read their fingers instead.
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    drawInlineWithoutThreads();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         logTagged(LogLevel::ERROR, "platform", "SDL video could not start: %s", SDL_GetError());
         return false;
@@ -122,13 +137,18 @@ void SdlPlatform::startWarmUp() {
     // A context is current on one thread at a time: it moves to the warm-up and back.
     if (SDL_GL_MakeCurrent(asWindow(window_), nullptr) != 0)
         return;
-    warmingUp_ =
-        std::thread([window = asWindow(window_), context = context_, renderer = renderer_.get()] {
-            if (SDL_GL_MakeCurrent(window, context) != 0)
-                return; // the first frame makes the drawing code instead
-            renderer->warmUpDrawing();
-            SDL_GL_MakeCurrent(window, nullptr);
-        });
+    try {
+        warmingUp_ = std::thread(
+            [window = asWindow(window_), context = context_, renderer = renderer_.get()] {
+                if (SDL_GL_MakeCurrent(window, context) != 0)
+                    return; // the first frame makes the drawing code instead
+                renderer->warmUpDrawing();
+                SDL_GL_MakeCurrent(window, nullptr);
+            });
+    } catch (const std::system_error&) {
+        // No thread to be had: the context stays here and the first frame makes the drawing code.
+        SDL_GL_MakeCurrent(asWindow(window_), context_);
+    }
 #endif
 }
 
