@@ -285,6 +285,8 @@ Options parseOptions(int argc, char** argv) {
             o.fast = true;
         } else if (!std::strcmp(arg, "--mute")) {
             o.mute = true;
+        } else if (!std::strcmp(arg, "--verbose")) {
+            o.verbose = true;
         } else if (!std::strcmp(arg, "--seed") && parseNumber(value, number) &&
                    number <= 0xffffffffL) {
             o.seed = unsigned(number);

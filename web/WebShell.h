@@ -14,9 +14,11 @@ struct Options {
     long frames = -1;             // stop after this many frames (-1: play on)
     bool fast = false;            // run frames back to back instead of at 30 a second
     bool mute = false;
+    bool verbose = false; // the console shows every log line, debug and info too
 };
 
-// Reads the page's arguments ("--seed 7 --autoplay --frames 3000 --fast --mode 1 --mute").
+// Reads the page's arguments ("--seed 7 --autoplay --frames 3000 --fast --mode 1 --mute
+// --verbose").
 // Unknown or damaged arguments are logged and skipped: a hand-edited address still plays.
 Options parseOptions(int argc, char** argv);
 
