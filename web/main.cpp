@@ -5,7 +5,7 @@
 
 namespace {
 
-web::Options options;
+shell::Options options;
 
 void startGame() {
     web::start(options);
