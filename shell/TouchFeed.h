@@ -1,4 +1,4 @@
-// Every touch the game sees on the desktop, real or synthetic, goes through the feed: it hands the
+// Every touch the game sees in a shell, real or synthetic, goes through the feed: it hands the
 // touch to the engine's dispatcher and, when recording, notes it with the frame it arrived before.
 #pragma once
 
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace desktop {
+namespace shell {
 
 using TouchPhase = engine::TouchPhase;
 
@@ -61,4 +61,4 @@ std::optional<Recording> parseRecording(const std::string& text, const std::stri
 std::optional<Recording> loadRecording(const std::string& path, const std::string& expectedVersion,
                                        std::string& error);
 
-} // namespace desktop
+} // namespace shell

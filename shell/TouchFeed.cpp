@@ -1,4 +1,4 @@
-#include "desktop/TouchFeed.h"
+#include "shell/TouchFeed.h"
 
 #include "engine/core/App.h"
 #include "engine/core/FileUtils.h"
@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <sstream>
 
-namespace desktop {
+namespace shell {
 
 namespace {
 
@@ -241,4 +241,4 @@ std::optional<Recording> loadRecording(const std::string& path, const std::strin
     return parseRecording(*text, expectedVersion, error);
 }
 
-} // namespace desktop
+} // namespace shell
