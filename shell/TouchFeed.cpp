@@ -3,6 +3,7 @@
 #include "engine/core/App.h"
 #include "engine/core/FileUtils.h"
 
+#include <algorithm>
 #include <charconv>
 #include <climits>
 #include <cmath>
@@ -78,7 +79,7 @@ void TouchFeed::deliver(TouchPhase phase, int id, const engine::Vec2& point) {
     }
 }
 
-bool saveRecording(const std::string& path, const Recording& r) {
+std::string formatRecording(const Recording& r) {
     std::ostringstream out;
     out << kMagic << '\n'
         << "version " << r.gameVersion << '\n'
@@ -99,8 +100,12 @@ bool saveRecording(const std::string& path, const Recording& r) {
         out << line;
     }
     out << "end\n";
+    return out.str();
+}
+
+bool saveRecording(const std::string& path, const Recording& r) {
     // A full disk often shows only when the file is flushed or closed: both are checked.
-    const std::string text = out.str();
+    const std::string text = formatRecording(r);
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (!file)
         return false;
@@ -109,121 +114,140 @@ bool saveRecording(const std::string& path, const Recording& r) {
     return std::fclose(file) == 0 && written;
 }
 
-std::optional<Recording> parseRecording(const std::string& text, const std::string& expectedVersion,
-                                        std::string& error) {
-    std::istringstream in(text);
-    std::string line;
-    if (!std::getline(in, line) || line != kMagic) {
-        error = "not a Vorlaskade recording";
-        return std::nullopt;
+namespace {
+
+// A recording's text read line by line, each read step saying in `error` why it refused.
+class RecordingReader {
+public:
+    RecordingReader(const std::string& text, std::string& error) : in_(text), error_(error) {}
+
+    bool nextLine(std::string& line) { return bool(std::getline(in_, line)); }
+    // The last line read had no newline: the file was cut short.
+    bool cutShort() const { return in_.eof(); }
+    bool fail(std::string why) {
+        error_ = std::move(why);
+        return false;
     }
-    Recording r;
-    size_t count = 0;
-    auto nextLine = [&](const char* key, std::istringstream& ls) {
-        std::string k;
-        if (!std::getline(in, line))
+
+    // A line "KEY WORD".
+    bool word(const char* key, std::string& value) {
+        std::istringstream ls;
+        return keyed(key, ls) && bool(ls >> value);
+    }
+    // A line "KEY NUMBER", the number a whole token of digits that fits `T`, nothing after it.
+    template <typename T> bool number(const char* key, T& value) {
+        std::istringstream ls;
+        std::string rest;
+        return keyed(key, ls) && readUnsigned(ls, value) && !(ls >> rest);
+    }
+
+private:
+    bool keyed(const char* key, std::istringstream& ls) {
+        std::string line, k;
+        if (!nextLine(line))
             return false;
         ls.str(line);
         return bool(ls >> k) && k == key;
-    };
-    auto header = [&](const char* key, auto& value) {
-        std::istringstream ls;
-        if (!nextLine(key, ls))
-            return false;
-        return bool(ls >> value);
-    };
-    auto number = [&](const char* key, auto& value) {
-        std::istringstream ls;
-        std::string rest;
-        return nextLine(key, ls) && readUnsigned(ls, value) && !(ls >> rest);
-    };
-    if (!header("version", r.gameVersion)) {
-        error = "recording is truncated or damaged (no version line)";
-        return std::nullopt;
     }
-    if (r.gameVersion != expectedVersion) {
-        error = "recording was made by version " + r.gameVersion + ", this is " + expectedVersion;
-        return std::nullopt;
-    }
+
+    std::istringstream in_;
+    std::string& error_;
+};
+
+constexpr size_t kMaxCount = 100'000'000; // events or checkpoints: more is a damaged count
+
+// The magic line, the version, the seed, the mode, the frame count and the event count.
+bool readHeader(RecordingReader& in, const std::string& expectedVersion, Recording& r,
+                size_t& events) {
+    std::string line;
+    if (!in.nextLine(line) || line != kMagic)
+        return in.fail("not a Vorlaskade recording");
+    if (!in.word("version", r.gameVersion))
+        return in.fail("recording is truncated or damaged (no version line)");
+    if (r.gameVersion != expectedVersion)
+        return in.fail("recording was made by version " + r.gameVersion + ", this is " +
+                       expectedVersion);
     unsigned mode = 0;
-    if (!number("seed", r.seed) || !number("mode", mode) || !number("frames", r.frames) ||
-        !number("events", count)) {
-        error = "recording is truncated or damaged (bad header)";
-        return std::nullopt;
-    }
-    if (mode > 2) {
-        error = "recording is damaged (mode " + std::to_string(mode) + " is not 0, 1 or 2)";
-        return std::nullopt;
-    }
+    if (!in.number("seed", r.seed) || !in.number("mode", mode) || !in.number("frames", r.frames) ||
+        !in.number("events", events))
+        return in.fail("recording is truncated or damaged (bad header)");
+    if (mode > 2)
+        return in.fail("recording is damaged (mode " + std::to_string(mode) + " is not 0, 1 or 2)");
     r.mode = int(mode);
-    if (r.frames > Recording::kMaxFrames) {
-        error = "recording is damaged (" + std::to_string(r.frames) + " frames, at most " +
-                std::to_string(Recording::kMaxFrames) + ")";
-        return std::nullopt;
-    }
-    if (count > 100'000'000) {
-        error = "recording is damaged (impossible event count)";
-        return std::nullopt;
-    }
-    r.events.reserve(std::min<size_t>(count, 1 << 20));
+    if (r.frames > Recording::kMaxFrames)
+        return in.fail("recording is damaged (" + std::to_string(r.frames) + " frames, at most " +
+                       std::to_string(Recording::kMaxFrames) + ")");
+    if (events > kMaxCount)
+        return in.fail("recording is damaged (impossible event count)");
+    return true;
+}
+
+// Event `number` of `count` (from 1): "FRAME PHASE ID X Y", in frame order, within the
+// recording, on screen.
+bool readEvent(RecordingReader& in, size_t number, size_t count, Recording& r) {
+    std::string line;
+    const std::string at = std::to_string(number);
+    if (!in.nextLine(line))
+        return in.fail("recording is truncated (" + std::to_string(number - 1) + " of " +
+                       std::to_string(count) + " events)");
+    TouchEvent e;
+    char phase = 0;
+    double x = 0, y = 0;
+    std::istringstream ls(line);
+    if (!readUnsigned(ls, e.frame) || !(ls >> phase >> e.id >> x >> y) || !phaseFromLetter(phase))
+        // A last line without its newline is a file cut short, not a damaged one.
+        return in.fail(in.cutShort() ? "recording is truncated (in event " + at + ")"
+                                     : "recording is damaged at event " + at);
+    if (!r.events.empty() && e.frame < r.events.back().frame)
+        return in.fail("recording is damaged (events out of order at " + at + ")");
+    if (e.frame > r.frames)
+        return in.fail("recording is damaged (event " + at + " after the last frame)");
+    e.phase = *phaseFromLetter(phase);
+    e.x = float(x);
+    e.y = float(y);
+    // A touch is somewhere on a screen: a coordinate beyond a float's range is a damaged line.
+    if (!std::isfinite(e.x) || !std::isfinite(e.y))
+        return in.fail("recording is damaged at event " + at + " (position)");
+    r.events.push_back(e);
+    return true;
+}
+
+// "checkpoints N" and N lines "FRAME HASH", none past the last frame.
+bool readCheckpoints(RecordingReader& in, Recording& r) {
+    size_t count = 0;
+    if (!in.number("checkpoints", count) || count > kMaxCount)
+        return in.fail("recording is truncated or damaged (no checkpoints)");
     for (size_t i = 0; i < count; ++i) {
-        if (!std::getline(in, line)) {
-            error = "recording is truncated (" + std::to_string(i) + " of " +
-                    std::to_string(count) + " events)";
-            return std::nullopt;
-        }
-        TouchEvent e;
-        char phase = 0;
-        double x = 0, y = 0;
-        std::istringstream ls(line);
-        if (!readUnsigned(ls, e.frame) || !(ls >> phase >> e.id >> x >> y) ||
-            !phaseFromLetter(phase)) {
-            // A last line without its newline is a file cut short, not a damaged one.
-            error = in.eof() ? "recording is truncated (in event " + std::to_string(i + 1) + ")"
-                             : "recording is damaged at event " + std::to_string(i + 1);
-            return std::nullopt;
-        }
-        if (!r.events.empty() && e.frame < r.events.back().frame) {
-            error = "recording is damaged (events out of order at " + std::to_string(i + 1) + ")";
-            return std::nullopt;
-        }
-        if (e.frame > r.frames) {
-            error =
-                "recording is damaged (event " + std::to_string(i + 1) + " after the last frame)";
-            return std::nullopt;
-        }
-        e.phase = *phaseFromLetter(phase);
-        e.x = float(x);
-        e.y = float(y);
-        // A touch is somewhere on a screen: a coordinate beyond a float's range is a damaged line.
-        if (!std::isfinite(e.x) || !std::isfinite(e.y)) {
-            error = "recording is damaged at event " + std::to_string(i + 1) + " (position)";
-            return std::nullopt;
-        }
-        r.events.push_back(e);
-    }
-    size_t checkpoints = 0;
-    if (!number("checkpoints", checkpoints) || checkpoints > 100'000'000) {
-        error = "recording is truncated or damaged (no checkpoints)";
-        return std::nullopt;
-    }
-    for (size_t i = 0; i < checkpoints; ++i) {
+        std::string line, hex;
         unsigned long frame = 0;
-        std::string hex;
-        std::istringstream ls;
-        if (!std::getline(in, line)) {
-            error = "recording is truncated (checkpoints)";
-            return std::nullopt;
-        }
-        ls.str(line);
+        if (!in.nextLine(line))
+            return in.fail("recording is truncated (checkpoints)");
+        std::istringstream ls(line);
         if (!readUnsigned(ls, frame) || !(ls >> hex) || hex.size() != 16 ||
-            hex.find_first_not_of("0123456789abcdef") != std::string::npos || frame > r.frames) {
-            error = "recording is damaged at checkpoint " + std::to_string(i + 1);
-            return std::nullopt;
-        }
+            hex.find_first_not_of("0123456789abcdef") != std::string::npos || frame > r.frames)
+            return in.fail("recording is damaged at checkpoint " + std::to_string(i + 1));
         r.checkpoints.emplace_back(frame, std::stoull(hex, nullptr, 16));
     }
-    if (!std::getline(in, line) || line != "end") {
+    return true;
+}
+
+} // namespace
+
+std::optional<Recording> parseRecording(const std::string& text, const std::string& expectedVersion,
+                                        std::string& error) {
+    RecordingReader in(text, error);
+    Recording r;
+    size_t events = 0;
+    if (!readHeader(in, expectedVersion, r, events))
+        return std::nullopt;
+    r.events.reserve(std::min<size_t>(events, 1 << 20));
+    for (size_t i = 1; i <= events; ++i)
+        if (!readEvent(in, i, events, r))
+            return std::nullopt;
+    if (!readCheckpoints(in, r))
+        return std::nullopt;
+    std::string line;
+    if (!in.nextLine(line) || line != "end") {
         error = "recording is truncated (no end line)";
         return std::nullopt;
     }

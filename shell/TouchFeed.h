@@ -52,6 +52,8 @@ struct Recording {
     std::vector<std::pair<unsigned long, uint64_t>> checkpoints;
 };
 
+// The recording as the text of its file.
+std::string formatRecording(const Recording& recording);
 bool saveRecording(const std::string& path, const Recording& recording);
 // Reads `text` (the file's contents). On failure `error` says why in one line: not a recording,
 // made by another version, truncated, a header value out of its range, or a damaged line.
