@@ -19,7 +19,7 @@ constexpr float kRankX = 20.f;
 constexpr float kNameXFraction = 0.3f;
 constexpr float kScoreXFraction = 0.7f;
 // The room of each text ends this far before the next one (or the strip's end) begins.
-constexpr float kTextGap = 6.f;
+constexpr float kTextGap = 10.f;
 // A name is shrunk to fit its room down to this scale; a longer one is cut with an ellipsis.
 constexpr float kSmallestName = 0.7f;
 constexpr Color4B kRowText{255, 255, 255, 255};
