@@ -203,6 +203,8 @@ private:
     bool leaveMatchOnce(engine::TouchEventType type);
     void buildResultPanel();
 
+    // Holds the ground's tiles at their world places; placed at minus the camera offset.
+    engine::Node* groundField_ = nullptr;
     // The field's houses and pickups by their x, for the collision tests of the passes.
     tankparts::FieldIndex<HouseObject> houseIndex_;
     tankparts::FieldIndex<ToolsForTank> pickupIndex_;

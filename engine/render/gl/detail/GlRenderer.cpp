@@ -1,16 +1,11 @@
 #include "engine/render/gl/detail/GlRenderer.h"
 
 #include "engine/core/Log.h"
-#include "engine/core/detail/ImageDecode.h"
 #include "engine/render/gl/detail/GlCheck.h"
-
-#include <GLES2/gl2ext.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
-#include <cstring>
-#include <utility>
 
 namespace engine::gl {
 
@@ -91,7 +86,7 @@ void GlRenderer::warmUpDrawing() const {
 }
 
 GlRenderer::~GlRenderer() {
-    releaseCaptureTarget();
+    capture_.release();
     store_.reset();
     if (vbo_)
         glDeleteBuffers(1, &vbo_);
@@ -377,64 +372,6 @@ PixelAxis GlRenderer::pixelAxisY() const {
 
 // ---- capture for transitions ----
 
-bool GlRenderer::ensureCaptureTarget(int w, int h) {
-    if (captureFbo_ && captureW_ == w && captureH_ == h)
-        return true;
-    releaseCaptureTarget();
-    GL_CHECK(glGenTextures(1, &captureTexture_));
-    GL_CHECK(glBindTexture(GL_TEXTURE_2D, captureTexture_));
-    GL_CHECK(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST));
-    GL_CHECK(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST));
-    GL_CHECK(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE));
-    GL_CHECK(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE));
-    GL_CHECK(glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr));
-    GL_CHECK(glGenFramebuffers(1, &captureFbo_));
-    GL_CHECK(glBindFramebuffer(GL_FRAMEBUFFER, captureFbo_));
-    GL_CHECK(glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
-                                    captureTexture_, 0));
-    const char* ext = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
-    if (ext && std::strstr(ext, "GL_OES_packed_depth_stencil")) {
-        GL_CHECK(glGenRenderbuffers(1, &captureDepthStencil_));
-        GL_CHECK(glBindRenderbuffer(GL_RENDERBUFFER, captureDepthStencil_));
-        GL_CHECK(glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8_OES, w, h));
-        GL_CHECK(glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER,
-                                           captureDepthStencil_));
-        GL_CHECK(glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
-                                           captureDepthStencil_));
-    } else {
-        // Without packed depth-stencil the scene still needs its stencil for clipping nodes.
-        GL_CHECK(glGenRenderbuffers(1, &captureStencil_));
-        GL_CHECK(glBindRenderbuffer(GL_RENDERBUFFER, captureStencil_));
-        GL_CHECK(glRenderbufferStorage(GL_RENDERBUFFER, GL_STENCIL_INDEX8, w, h));
-        GL_CHECK(glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
-                                           captureStencil_));
-    }
-    GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
-    GL_CHECK(glBindFramebuffer(GL_FRAMEBUFFER, GLuint(defaultFramebuffer_)));
-    if (status != GL_FRAMEBUFFER_COMPLETE) {
-        logTagged(LogLevel::ERROR, "render", "capture target incomplete (0x%04x)", status);
-        releaseCaptureTarget();
-        return false;
-    }
-    captureW_ = w;
-    captureH_ = h;
-    return true;
-}
-
-void GlRenderer::releaseCaptureTarget() {
-    if (captureFbo_)
-        glDeleteFramebuffers(1, &captureFbo_);
-    if (captureTexture_)
-        glDeleteTextures(1, &captureTexture_);
-    if (captureDepthStencil_)
-        glDeleteRenderbuffers(1, &captureDepthStencil_);
-    if (captureStencil_)
-        glDeleteRenderbuffers(1, &captureStencil_);
-    captureFbo_ = captureTexture_ = captureDepthStencil_ = captureStencil_ = 0;
-    captureW_ = captureH_ = 0;
-    hasCapture_ = false;
-}
-
 void GlRenderer::beginCapture() {
     if (capturing_) {
         logTagged(LogLevel::WARN, "render", "nested capture ignored");
@@ -442,11 +379,11 @@ void GlRenderer::beginCapture() {
     }
     clips_.dropCpuMarks();
     flush();
-    if (!ensureCaptureTarget(frameW_, frameH_))
+    if (!capture_.ensure(frameW_, frameH_, GLuint(defaultFramebuffer_)))
         return;
     capturing_ = true;
     clips_.setAsideForCapture();
-    GL_CHECK(glBindFramebuffer(GL_FRAMEBUFFER, captureFbo_));
+    GL_CHECK(glBindFramebuffer(GL_FRAMEBUFFER, capture_.framebuffer()));
     GL_CHECK(glViewport(0, 0, frameW_, frameH_));
     GL_CHECK(glDisable(GL_STENCIL_TEST));
     GL_CHECK(glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE));
@@ -461,14 +398,14 @@ void GlRenderer::endCapture() {
     flush();
     clips_.popAll();
     capturing_ = false;
-    hasCapture_ = true;
+    capture_.setHoldsFrame();
     GL_CHECK(glBindFramebuffer(GL_FRAMEBUFFER, GLuint(defaultFramebuffer_)));
     GL_CHECK(glViewport(viewX_, viewY_, viewW_, viewH_));
     clips_.bringBackAfterCapture();
 }
 
 void GlRenderer::drawCaptureRadial(float sweptFraction) {
-    if (!hasCapture_ || capturing_)
+    if (!capture_.holdsFrame() || capturing_)
         return;
     const float swept = std::clamp(sweptFraction, 0.f, 1.f);
     if (swept >= 1.f)
@@ -478,35 +415,8 @@ void GlRenderer::drawCaptureRadial(float sweptFraction) {
         setBlend(BlendMode::PREMULTIPLIED);
     setBlending(true);
 
-    // Angles run clockwise from twelve o'clock; the fan covers [swept * 2pi, 2pi].
-    const float pi = 3.14159265358979f;
-    const float cx = designW_ * 0.5f, cy = designH_ * 0.5f;
-    auto edgePoint = [&](float angle) {
-        float dx = std::sin(angle), dy = std::cos(angle);
-        float tx = std::fabs(dx) > 1e-6f ? cx / std::fabs(dx) : 1e30f;
-        float ty = std::fabs(dy) > 1e-6f ? cy / std::fabs(dy) : 1e30f;
-        float t = std::min(tx, ty);
-        return Vec2(cx + dx * t, cy + dy * t);
-    };
-    const float start = swept * 2.f * pi;
-    const float corner = std::atan2(cx, cy); // top-right corner's angle
-    const float corners[4] = {corner, pi - corner, pi + corner, 2.f * pi - corner};
-
-    std::vector<Vec2> fan{{cx, cy}, edgePoint(start)};
-    for (float c : corners)
-        if (c > start)
-            fan.push_back(edgePoint(c));
-    fan.push_back({cx, designH_});
-
-    std::vector<QuadVertex> verts(fan.size());
-    for (size_t i = 0; i < fan.size(); ++i) {
-        verts[i].pos = fan[i];
-        // The captured image has GL's bottom-up rows.
-        verts[i].u = fan[i].x / designW_;
-        verts[i].v = fan[i].y / designH_;
-        verts[i].color = Color4B::kWhite;
-    }
-    GL_CHECK(glBindTexture(GL_TEXTURE_2D, captureTexture_));
+    const std::vector<QuadVertex> verts = radialWipeFan(designW_, designH_, swept);
+    GL_CHECK(glBindTexture(GL_TEXTURE_2D, capture_.texture()));
     GL_CHECK(glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(verts.size() * sizeof(QuadVertex)),
                           verts.data(), GL_STREAM_DRAW));
     GL_CHECK(glDrawArrays(GL_TRIANGLE_FAN, 0, GLsizei(verts.size())));
@@ -528,31 +438,7 @@ bool GlRenderer::saveScreenshot(const std::string& pngPath) {
         return false;
     }
     flush();
-    GLint bound = 0;
-    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
-    GL_CHECK(glBindFramebuffer(GL_FRAMEBUFFER, GLuint(defaultFramebuffer_)));
-    const size_t rowBytes = size_t(frameW_) * 4;
-    std::vector<uint8_t> pixels(rowBytes * size_t(frameH_));
-    GL_CHECK(glPixelStorei(GL_PACK_ALIGNMENT, 4));
-    GL_CHECK(glReadPixels(0, 0, frameW_, frameH_, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data()));
-    GL_CHECK(glBindFramebuffer(GL_FRAMEBUFFER, GLuint(bound)));
-
-    // GL rows run bottom-up; PNG rows top-down. The screen is opaque.
-    std::vector<uint8_t> image(pixels.size());
-    for (int y = 0; y < frameH_; ++y) {
-        const uint8_t* src = &pixels[size_t(frameH_ - 1 - y) * rowBytes];
-        uint8_t* dst = &image[size_t(y) * rowBytes];
-        std::memcpy(dst, src, rowBytes);
-        for (size_t x = 3; x < rowBytes; x += 4)
-            dst[x] = 255;
-    }
-    std::string error;
-    if (!detail::writePngFile(pngPath, frameW_, frameH_, image, error)) {
-        logTagged(LogLevel::ERROR, "render", "screenshot %s could not be written: %s",
-                  pngPath.c_str(), error.c_str());
-        return false;
-    }
-    return true;
+    return saveFramebufferPng(GLuint(defaultFramebuffer_), frameW_, frameH_, pngPath);
 }
 
 } // namespace engine::gl

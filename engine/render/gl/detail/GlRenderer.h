@@ -1,10 +1,11 @@
 // The GLES 2.0 renderer: quads stream into one CPU array and go to the GPU in as few draw calls
 // as the texture / blend / clip changes allow. The clipping nodes' layers are the ClipStack's;
-// transitions capture into a frame-sized render target.
+// transitions capture into a CaptureTarget.
 #pragma once
 
 #include "engine/core/Ref.h"
 #include "engine/render/RenderContext.h"
+#include "engine/render/gl/detail/CaptureTarget.h"
 #include "engine/render/gl/detail/ClipStack.h"
 #include "engine/render/gl/detail/QuadClip.h"
 #include "engine/render/gl/detail/SpriteProgram.h"
@@ -84,8 +85,6 @@ private:
     void usePlainProgram() override;
     PixelAxis pixelAxisX() const override;
     PixelAxis pixelAxisY() const override;
-    bool ensureCaptureTarget(int w, int h);
-    void releaseCaptureTarget();
 
     static constexpr size_t kMaxQuads = 4096; // 16-bit indices allow up to 16384
 
@@ -114,9 +113,8 @@ private:
     int viewX_ = 0, viewY_ = 0, viewW_ = 0, viewH_ = 0; // in GL's bottom-up pixels
     float designW_ = 0.f, designH_ = 0.f;
 
-    GLuint captureFbo_ = 0, captureTexture_ = 0, captureDepthStencil_ = 0, captureStencil_ = 0;
-    int captureW_ = 0, captureH_ = 0;
-    bool capturing_ = false, hasCapture_ = false;
+    CaptureTarget capture_;
+    bool capturing_ = false;
 
     bool presented_ = false, backBufferPreserved_ = false;
     RenderStats current_, last_;
