@@ -1,11 +1,11 @@
-#include "desktop/SdlInput.h"
+#include "shell/SdlInput.h"
 
 #include "engine/core/EditBox.h"
 #include "engine/core/Log.h"
 
 #include <algorithm>
 
-namespace desktop {
+namespace shell {
 
 using Key = InputMapper::Key;
 using Axis = InputMapper::Axis;
@@ -220,4 +220,4 @@ bool SdlInput::handle(const SDL_Event& event, const ShellActions& actions) {
     }
 }
 
-} // namespace desktop
+} // namespace shell
