@@ -94,6 +94,7 @@ bool Shell::launch() {
         pageError("This browser could not start WebGL, which the game needs to draw.");
         return false;
     case Session::Outcome::LAUNCH_FAILED:
+    case Session::Outcome::DATA_IN_USE: // not asked for: a second tab plays without saving
         pageError("The game could not start (see the console for details).");
         return false;
     }
