@@ -39,6 +39,14 @@ else
   [ ! -L "$content/res/font/font.ttf" ] || fail "the font is a link, yet no system font was named"
   grep -q "Bitstream" "$content/res/font/LICENSE-DejaVu.txt" || fail "the font licence is not the font's"
 fi
+# Every picture the installed README shows is installed beside it.
+for picture in $(grep -o '(docs/[^)]*\.png)' "$share/doc/vorlaskade/README.md" | tr -d '()'); do
+  [ -f "$share/doc/vorlaskade/$picture" ] || fail "the installed README shows $picture, which is not installed"
+done
+# Docks and switchers match the window to the entry by its class (the game sets it to the entry's
+# name).
+grep -q '^StartupWMClass=org.vorlaskade.Vorlaskade$' "$share/applications/org.vorlaskade.Vorlaskade.desktop" \
+  || fail "the desktop entry does not name the window's class"
 if readelf -S "$game" | grep -q '\.debug_info'; then fail "the installed binary is not stripped"; fi
 
 for tool in appstreamcli desktop-file-validate; do
