@@ -5,6 +5,7 @@
   "use strict";
   const $ = (id) => document.getElementById(id);
   const times = (window.vorlaskadeTimes = {});
+  const recordings = window.vorlaskadeRecordings;
   let failed = false;
 
   function setStatus(text) {
@@ -181,12 +182,13 @@
 
   const uprightTouch = window.matchMedia("(orientation: portrait) and (pointer: coarse)");
 
-  function startGame(site, content) {
+  function startGame(site, content, replay) {
     setStatus("Starting…");
     window.Module = {
       canvas: $("canvas"),
       textEntry: makeTextEntry(),
-      arguments: argumentsFromAddress(),
+      arguments: recordings.gameArguments(argumentsFromAddress(), replay),
+      vorlaskadeReplay: replay ? replay.text : "",
       getPreloadedPackage: () => content,
       print: logLine,
       printErr: logLine,
@@ -198,6 +200,7 @@
         setProgress(1);
         $("loading").classList.add("hidden");
         $("canvas").focus();
+        recordings.offerDownload();
       },
       firstFrame: () => {
         times.firstFrame = performance.now();
@@ -224,7 +227,14 @@
       showError("The game's content could not be downloaded (" + e.message + "). Check the connection and try again.");
       return;
     }
-    startGame(site, content);
+    let replay;
+    try {
+      replay = await recordings.toReplay();
+    } catch (e) {
+      showError("The recording could not be loaded (" + e.message + ").");
+      return;
+    }
+    startGame(site, content, replay);
   }
 
   // Browsers start the game's sound locked until the player interacts with the page; phones
