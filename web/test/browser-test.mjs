@@ -13,6 +13,7 @@ import { parseArgs } from "node:util";
 import { PNG } from "pngjs";
 import puppeteer from "puppeteer-core";
 import { serve } from "../serve.mjs";
+import { recordingChecks } from "./recording-checks.mjs";
 
 const { values: args } = parseArgs({
   options: {
@@ -196,7 +197,15 @@ async function plainAddressPlaysWithSound(browser, base) {
   const shown = await frame();
   await waitFor(page, "frames after the tap", async () => (await frame()) >= shown + 30, 10000);
   check(unlocked === "running", "the first tap unlocks the sound and the game plays on", `audio ${unlocked}`);
+  const chatter = page.log.filter((l) => /^\[(DEBUG|INFO)\]/.test(l));
+  check(chatter.length === 0, "the console stays quiet: no debug or info lines", chatter.slice(0, 3).join(" | "));
   await closeClean(page, "the README's address");
+
+  const verbose = await openPage(browser, `${base}/?verbose`, viewport);
+  await waitForFrames(verbose, 5);
+  const lines = verbose.log.filter((l) => /^\[(DEBUG|INFO)\]/.test(l));
+  check(lines.length > 0, "&verbose shows the debug and info lines", lines.slice(0, 2).join(" | "));
+  await closeClean(verbose, "the verbose address");
 }
 
 async function savedStateSurvivesReload(browser, base) {
@@ -277,10 +286,14 @@ async function phoneTwoThumbs(browser, base) {
   check(upright.visible_width === held.visible_width && upright.visible_height === held.visible_height &&
     vx >= 0 && vy >= 0 && vx + vw <= upright.width + 0.5 && vy + vh <= upright.height + 0.5,
     "turned upright, the battle keeps its layout and fits the canvas", `viewport ${upright.viewport} in ${upright.width}x${upright.height}`);
-  const hint = await page.evaluate(() => getComputedStyle(document.getElementById("turn")).display);
-  check(hint !== "none", "turned upright, the page asks to turn the phone", hint);
+  const hint = await hintShown(page);
+  const waited = await framesAdvance(page);
   await page.screenshot({ path: path.join(shots, "phone-upright.png") });
   await page.setViewport(viewport);
+  await waitFor(page, "the canvas turns back", async () => ((await battle(page)).width === 844 * 3 ? true : null), 5000);
+  const resumed = await framesAdvance(page);
+  check(/Turn your device/.test(hint) && waited === 0 && resumed > 0,
+    "turned upright mid-battle, the hint holds the battle; turned back, it resumes", `hint "${hint}", ${waited} frames upright, ${resumed} after`);
 
   const moved = Math.hypot(held.camera_x - before.camera_x, held.camera_y - before.camera_y) +
     Math.hypot(held.hero_x - before.hero_x, held.hero_y - before.hero_y);
@@ -342,6 +355,147 @@ async function phoneTypesName(browser, base) {
     "the keyboard's composed and committed text types the name, capped at 8; Done ends it",
     `composing "${composing.name}", typed "${typed.name}", focus on "${after}"`);
   await closeClean(page, "typing on a phone");
+}
+
+// Types `name` into the front page's name box with the keyboard and waits for the game's save.
+async function typeName(page, viewport, name) {
+  await page.bringToFront();
+  const b = await waitForFrames(page, 5);
+  const box = toCss(b, viewport, { x: b.visible_width / 2, y: 0.38 * b.visible_height });
+  const before = (await saved(page)).saves;
+  await page.mouse.click(box.x, box.y);
+  await waitFor(page, "editing", () => readQuietly(page, "!!(Module.textEntry && Module.textEntry.active)"), 5000);
+  for (let i = 0; i < 10; i++) await page.keyboard.press("Backspace");
+  await page.keyboard.type(name);
+  await page.keyboard.press("Enter");
+  await waitFor(page, `"${name}" saved`, async () => {
+    const s = await saved(page);
+    const store = await readQuietly(page, "Module.vorlaskadeStorage");
+    return s.saves > before && !store.persisting ? store : null;
+  }, 10000);
+  return readQuietly(page, "Module.vorlaskadeStorage");
+}
+
+// What the game's notice says is not being saved ("" while the saves land).
+const notSaving = async (page) => (await saved(page)).not_saving;
+
+// A full storage: the failed write is reported (console, once on screen), the saves after it
+// still run, and once there is room again they land; a storage cleared mid-visit is reopened.
+async function fullStorageIsReported(browser, base) {
+  const viewport = { width: 960, height: 640, deviceScaleFactor: 1 };
+  const page = await openPage(browser, `${base}/`, viewport);
+  const cdp = await page.createCDPSession();
+  await waitForFrames(page, 10);
+  await cdp.send("Storage.overrideQuotaForOrigin", { origin: base, quotaSize: 1 });
+  let store = await typeName(page, viewport, "Full");
+  const reason = await notSaving(page);
+  await waitForFrames(page, (await battle(page)).frame + 3);
+  await page.screenshot({ path: path.join(shots, "storage-full.png") });
+  store = await typeName(page, viewport, "Fuller");
+  const warned = page.log.filter((l) => /could not be written/.test(l));
+  check(store.failures >= 2 && store.writes === 0 && reason === "The browser refused to store the save" &&
+    warned.length === 1, "a full storage: the failed saves are reported (once on the console, to the game's notice) and later saves still run",
+    `${store.failures} failed, "${reason}", ${warned.length} warning(s): ${store.lastError}`);
+  await cdp.send("Storage.overrideQuotaForOrigin", { origin: base });
+  store = await typeName(page, viewport, "Roomy");
+  const written = store.writes;
+  check(store.writes > 0 && store.failures === 0 && (await notSaving(page)) === "",
+    "with room again, the next save is written and the game hears it", JSON.stringify(store));
+  await cdp.send("Storage.clearDataForOrigin", { origin: base, storageTypes: "indexeddb" });
+  store = await typeName(page, viewport, "Cleared");
+  check(store.writes > written && store.failures === 0 && store.reopened > 0, "a storage cleared mid-visit is opened again and written", JSON.stringify(store));
+  await page.reload({ waitUntil: "load" });
+  await waitForFrames(page, 5);
+  check((await saved(page)).name === "Cleared", "the name saved after the clearing survives a reload", JSON.stringify(await saved(page)));
+  await closeClean(page, "the full storage");
+}
+
+// Two tabs of the site share one saved state: the second says it plays without saving and never
+// writes; once the first is closed, a reload of the second saves again.
+async function twoTabsShareOneSave(browser, base) {
+  const viewport = { width: 960, height: 640, deviceScaleFactor: 1 };
+  const profile = await browser.createBrowserContext();
+  const first = await openPage(browser, `${base}/`, viewport, profile);
+  await waitForFrames(first, 10);
+  const second = await openPage(browser, `${base}/`, viewport, profile);
+  await waitForFrames(second, 10);
+  const said = await notSaving(second);
+  await second.screenshot({ path: path.join(shots, "second-tab.png") });
+  await typeName(first, viewport, "Tab One");
+  const store = await typeName(second, viewport, "Tab Two");
+  check(said === "The game is open in another tab" && store.readOnly && store.writes === 0 && (await notSaving(first)) === "",
+    "a second tab says on screen that the game is open in another tab and plays without saving", `"${said}", ${JSON.stringify(store)}`);
+  await first.close();
+  await second.reload({ waitUntil: "load" });
+  await waitForFrames(second, 5);
+  const kept = await saved(second);
+  const again = await typeName(second, viewport, "Tab Two");
+  check(kept.name === "Tab One" && !again.readOnly && again.writes > 0,
+    "the first tab's save is kept; with it closed, the other tab saves", `${JSON.stringify(kept)} ${JSON.stringify(again)}`);
+  await closeClean(second, "two tabs");
+  await profile.close();
+}
+
+const hintShown = async (page) => readQuietly(page, `(() => { const t = document.getElementById("turn");
+  return getComputedStyle(t).display !== "none" ? t.textContent.trim() : ""; })()`);
+
+// The frame count a moment apart: equal when the game waits.
+async function framesAdvance(page, ms = 600) {
+  const a = (await battle(page)).frame;
+  await sleep(ms);
+  return (await battle(page)).frame - a;
+}
+
+// Two phones and a tablet, held sideways and upright: the front page fills each shape at the
+// device's pixels, upright shows the hint and holds the game, sideways again resumes it. A page
+// opened upright and then turned is laid out again for the sideways shape.
+async function phoneShapes(browser, base) {
+  const devices = [
+    { name: "small-phone", width: 640, height: 360, deviceScaleFactor: 3 },
+    { name: "phone-se", width: 667, height: 375, deviceScaleFactor: 2 },
+    { name: "phone-tall", width: 915, height: 412, deviceScaleFactor: 2.625 },
+    { name: "tablet", width: 1180, height: 820, deviceScaleFactor: 2 },
+  ];
+  for (const d of devices) {
+    const sideways = { width: d.width, height: d.height, deviceScaleFactor: d.deviceScaleFactor, isMobile: true, hasTouch: true, isLandscape: true };
+    const upright = { ...sideways, width: d.height, height: d.width, isLandscape: false };
+    const page = await openPage(browser, `${base}/`, sideways);
+    let b = await waitForFrames(page, 15);
+    const fills = Math.abs(b.width - Math.round(d.width * d.deviceScaleFactor)) <= 1 &&
+      Math.abs(b.visible_width / b.visible_height - d.width / d.height) < 0.02;
+    const noHint = (await hintShown(page)) === "";
+    await page.screenshot({ path: path.join(shots, `shape-${d.name}-sideways.png`) });
+    await page.setViewport(upright);
+    await waitFor(page, "the canvas turns", async () => ((await battle(page)).height > b.height ? true : null), 5000);
+    const hint = await hintShown(page);
+    const held = await framesAdvance(page);
+    await page.screenshot({ path: path.join(shots, `shape-${d.name}-upright.png`) });
+    await page.setViewport(sideways);
+    await waitFor(page, "the canvas turns back", async () => ((await battle(page)).width === b.width ? true : null), 5000);
+    const resumed = await framesAdvance(page);
+    check(fills && noHint && /Turn your device sideways/.test(hint) && held === 0 && resumed > 0,
+      `${d.name} (${d.width}x${d.height} at ${d.deviceScaleFactor}): sideways it plays at the device's pixels, upright the hint holds the game, sideways again resumes`,
+      `canvas ${b.width}x${b.height}, layout ${b.visible_width}x${b.visible_height}, hint "${hint}", ${held} frames upright, ${resumed} after`);
+    await closeClean(page, d.name);
+  }
+
+  // Opened upright, then turned: the front page is laid out for the new shape.
+  const d = devices[1];
+  const upright = { width: d.height, height: d.width, deviceScaleFactor: d.deviceScaleFactor, isMobile: true, hasTouch: true, isLandscape: false };
+  const page = await openPage(browser, `${base}/`, upright);
+  await waitFor(page, "the game starts upright", async () => ((await battle(page))?.width > 0 ? true : null), 60000);
+  const narrow = await battle(page);
+  await page.setViewport({ ...upright, width: d.width, height: d.height, isLandscape: true });
+  const wide = await waitFor(page, "the front page laid out again", async () => {
+    const n = await battle(page);
+    return n && Math.abs(n.visible_width / n.visible_height - d.width / d.height) < 0.02 ? n : null;
+  }, 5000).catch(() => null);
+  await waitForFrames(page, (await battle(page)).frame + 5);
+  await page.screenshot({ path: path.join(shots, "shape-opened-upright-turned.png") });
+  check(wide !== null && wide.viewport[0] === 0 && wide.viewport[2] === wide.width,
+    "opened upright and turned sideways, the front page is laid out again for the new shape",
+    `upright layout ${narrow.visible_width}x${narrow.visible_height}; after ${wide ? wide.visible_width + "x" + wide.visible_height + " viewport " + wide.viewport : "none"}`);
+  await closeClean(page, "opened upright");
 }
 
 async function autoplayMatchesNative(browser, base) {
@@ -408,7 +562,8 @@ const browser = await puppeteer.launch({
 });
 try {
   const only = args.only ? args.only.split(",") : null;
-  for (const step of [plainAddressPlaysWithSound, frontPageMatchesNative, savedStateSurvivesReload, phoneTypesName, phoneTwoThumbs, badInputIsExplained, autoplayMatchesNative]) {
+  for (const step of [plainAddressPlaysWithSound, frontPageMatchesNative, savedStateSurvivesReload, phoneTypesName, phoneShapes, fullStorageIsReported, twoTabsShareOneSave, phoneTwoThumbs, badInputIsExplained, autoplayMatchesNative,
+    ...recordingChecks({ openPage, waitFor, summary, check, closeClean, nativeGame, site: args.site })]) {
     if (only && !only.includes(step.name)) continue;
     const t0 = Date.now();
     try {
