@@ -5,6 +5,7 @@
   "use strict";
   const $ = (id) => document.getElementById(id);
   const times = (window.vorlaskadeTimes = {});
+  const recordings = window.vorlaskadeRecordings;
   let failed = false;
 
   function setStatus(text) {
@@ -179,21 +180,27 @@
     return entry;
   }
 
-  function startGame(site, content) {
+  const uprightTouch = window.matchMedia("(orientation: portrait) and (pointer: coarse)");
+
+  function startGame(site, content, replay) {
     setStatus("Starting…");
     window.Module = {
       canvas: $("canvas"),
       textEntry: makeTextEntry(),
-      arguments: argumentsFromAddress(),
+      arguments: recordings.gameArguments(argumentsFromAddress(), replay),
+      vorlaskadeReplay: replay ? replay.text : "",
       getPreloadedPackage: () => content,
       print: logLine,
       printErr: logLine,
       onAbort: (what) => showError("The game stopped: " + what + ". Reload the page to play again."),
       showError: showError,
+      // The turn-your-device hint (the page's style sheet shows it): the game waits behind it.
+      turnHintShown: () => uprightTouch.matches,
       gameStarted: () => {
         setProgress(1);
         $("loading").classList.add("hidden");
         $("canvas").focus();
+        recordings.offerDownload();
       },
       firstFrame: () => {
         times.firstFrame = performance.now();
@@ -220,7 +227,14 @@
       showError("The game's content could not be downloaded (" + e.message + "). Check the connection and try again.");
       return;
     }
-    startGame(site, content);
+    let replay;
+    try {
+      replay = await recordings.toReplay();
+    } catch (e) {
+      showError("The recording could not be loaded (" + e.message + ").");
+      return;
+    }
+    startGame(site, content, replay);
   }
 
   // Browsers start the game's sound locked until the player interacts with the page; phones
