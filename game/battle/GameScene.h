@@ -103,8 +103,18 @@ public:
                                       engine::Node* node);
 
     // --- upgrade panel ---
+    // Its state is the battle globals upgradePannelTime, upgradePannelBg, pannelToolIconList and
+    // newToolListPool and the reel members below; past set-up only these functions
+    // (GameSceneUpgradePanel.cpp) change it.
+    // A level-up owes one upgrade; the panel opens for it unless one is open already (it spends
+    // what is owed one choice at a time). True when it opened.
+    bool oweUpgrade();
+    // Nothing owed and no panel: the battle's start.
+    static void resetUpgradePanel();
     void add_new_upgrade_skill_list(bool);
     void addUpgradePannel();
+    // The third reel has slowed to a stop (or not started): taps on the icons choose.
+    bool upgradeIconsSelectable() const;
     // 1, or less where the panel would reach over the joysticks.
     float upgradePanelScale() const;
     virtual void toolIcon_1_CanMove(engine::Node* node);
@@ -124,6 +134,7 @@ public:
     bool moveStickActive = false;
     bool fireStickActive = false;
     int botColourCycle = 1;
+    // Per reel: spinning since its start, and its upward speed in points per frame.
     bool reel1Spinning = false;
     bool reel2Spinning = false;
     bool reel3Spinning = false;
@@ -196,6 +207,9 @@ private:
     void collectPickupByBot(ToolsForTank* tool, EnemyTankObject* bot);
     void collectPickupByHero(ToolsForTank* tool);
     engine::ClippingNode* buildReel(int reel);
+    // Reel 1 to 3 starts spinning at full speed.
+    void startReel(int reel);
+    void closeUpgradePanel();
     int landingSkillForReel(int reel);
     int randomOfferedSkill();
     void bankMatch();
@@ -208,7 +222,3 @@ private:
     tankparts::FieldIndex<ToolsForTank> pickupIndex_;
     std::vector<uint8_t> pickupNear_; // by slot: some tank may touch it (passPickups)
 };
-
-// A skill's extra life: +20 maximum and +20 life, the bar widened to the new maximum with one
-// tick every 20 life. Shared by the hero's and the bots' "More Life!".
-void rebuildLifeBarForMoreLife(ProgressView* bar, float& maxLife, float& life);

@@ -11,6 +11,7 @@
 
 #include "game/objects/EnemyTankObject.h"
 #include "game/objects/RandomDraw.h"
+#include "game/objects/TankLife.h"
 #include "game/objects/TankObject.h"
 #include "game/objects/TankParts.h"
 #include "game/widgets/ProgressView.h"
@@ -192,18 +193,11 @@ void GameScene::destroyAndRespawnBot(EnemyTankObject* bot) {
                               float(groundWidth * (13.0 * q2 - 5.0)), bot->bodyImage.c_str(),
                               bot->turretImage.c_str(), "tank_bullet_1.png", bot->tankBaseType,
                               bot->bodySprite->getScale(), 10, nextTankId, "");
-    fresh->maxLife = bot->maxLife;
-    fresh->life = bot->maxLife;
+    tankparts::setMaxLife(*fresh, bot->maxLife, bot->maxLife);
     fresh->level = bot->level;
     fresh->experience = bot->experience;
     fresh->score = bot->score;
     fresh->levelLabel->setString(format("LV:%d", fresh->level));
-    ProgressView* bar = fresh->lifeBar;
-    bar->setScaleX(fresh->maxLife / 100.f);
-    bar->setTotalProgress(fresh->maxLife);
-    bar->setCurrentProgress(fresh->life);
-    bar->progressForeground->removeAllChildren();
-    tankparts::addLifeBarTicks(bar, fresh->maxLife);
 
     ++nextTankId;
     addChild(fresh, 6);

@@ -9,6 +9,7 @@
 #include "game/objects/BulletObject.h"
 #include "game/objects/EnemyTankObject.h"
 #include "game/objects/HouseObject.h"
+#include "game/objects/TankLife.h"
 #include "game/objects/TankObject.h"
 #include "game/objects/TankParts.h"
 #include "game/widgets/ProgressView.h"
@@ -70,8 +71,7 @@ void GameScene::resolveBullets() {
             burstBullet(B, 1.5f);
             if (!E->shieldOn) {
                 const float damage = damageOf(B->power, E->defense);
-                E->life -= damage;
-                E->lifeBar->setCurrentProgress(E->life);
+                tankparts::loseLife(*E, damage);
                 tankHero->setHitNumber(E->bodySprite->getPositionX(), E->bodySprite->getPositionY(),
                                        int(damage), true);
             }
@@ -89,8 +89,7 @@ void GameScene::resolveBullets() {
             bulletEdges.overlaps(BoxEdges(collisionBox(tankHero->bodySprite, kSolidShare)))) {
             if (!tankHero->shieldOn) {
                 const float damage = damageOf(B->power, tankHero->defense);
-                tankHero->life -= damage;
-                tankHero->lifeBar->setCurrentProgress(tankHero->life);
+                tankparts::loseLife(*tankHero, damage);
                 tankHero->setHitNumber(tankHero->bodySprite->getPositionX(),
                                        tankHero->bodySprite->getPositionY(), int(damage), false);
             }

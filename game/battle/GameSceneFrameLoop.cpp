@@ -14,6 +14,7 @@
 #include "game/objects/GroundObject.h"
 #include "game/objects/HouseObject.h"
 #include "game/objects/TankHenji.h"
+#include "game/objects/TankLife.h"
 #include "game/objects/TankObject.h"
 #include "game/widgets/HRocker.h"
 #include "game/widgets/ProgressView.h"
@@ -54,8 +55,7 @@ void GameScene::regenerateHero() {
     ++frameCount;
     if (frameCount % 30 != 0 || tankHero->life >= tankHero->maxLife)
         return;
-    tankHero->life = std::min(tankHero->maxLife, tankHero->life + tankHero->lifeRegen);
-    tankHero->lifeBar->setCurrentProgress(tankHero->life);
+    tankparts::regainLife(*tankHero, tankHero->lifeRegen);
 }
 
 void GameScene::turnHeroAndPlaceSight() {

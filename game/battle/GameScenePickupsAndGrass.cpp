@@ -6,6 +6,7 @@
 
 #include "game/objects/EnemyTankObject.h"
 #include "game/objects/GroundObject.h"
+#include "game/objects/TankLife.h"
 #include "game/objects/TankObject.h"
 #include "game/objects/TankParts.h"
 #include "game/objects/ToolsForTank.h"
@@ -73,8 +74,7 @@ void GameScene::collectPickupByBot(ToolsForTank* tool, EnemyTankObject* bot) {
     const Vec2 body = bot->bodySprite->getPosition();
     if (tool->toolType == kRepairBox) {
         bot->chasingPickup = false;
-        bot->life = std::min(bot->maxLife, bot->life + bot->lifePickupAmount);
-        bot->lifeBar->setCurrentProgress(bot->life);
+        tankparts::regainLife(*bot, bot->lifePickupAmount);
         setHitAnimation(body.x, body.y, "effect_19.plist", "effect_19.png", "effect_19_", 20, false,
                         false, 2.0f, 0.05f);
     } else if (tool->toolType == kStone) {
@@ -92,8 +92,7 @@ void GameScene::collectPickupByHero(ToolsForTank* tool) {
     const Vec2 body = hero->bodySprite->getPosition();
     if (tool->toolType == kRepairBox) {
         playSound("sound/repair_sn.mp3");
-        hero->life = std::min(hero->maxLife, hero->life + float(hero->lifePickupAmount));
-        hero->lifeBar->setCurrentProgress(hero->life);
+        tankparts::regainLife(*hero, float(hero->lifePickupAmount));
         setHitAnimation(body.x, body.y, "effect_19.plist", "effect_19.png", "effect_19_", 20, false,
                         false, 2.0f, 0.05f);
     } else if (tool->toolType == kStone) {

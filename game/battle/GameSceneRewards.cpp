@@ -9,6 +9,7 @@
 
 #include "game/objects/BulletObject.h"
 #include "game/objects/EnemyTankObject.h"
+#include "game/objects/TankLife.h"
 #include "game/objects/TankObject.h"
 #include "game/widgets/ProgressView.h"
 
@@ -39,8 +40,7 @@ void GameScene::rewardHeroHitOnBot(BulletObject* bullet, EnemyTankObject* bot) {
     const float p = bullet->power;
     hero->score = int(float(hero->score) + p);
     if (hero->hitRecoverRate != 0 && hero->life < hero->maxLife) {
-        hero->life = std::min(hero->maxLife, hero->life + p * hero->hitRecoverRate);
-        hero->lifeBar->setCurrentProgress(hero->life);
+        tankparts::regainLife(*hero, p * hero->hitRecoverRate);
     }
     if (bot->life > 0)
         return;
@@ -88,13 +88,8 @@ void GameScene::checkHeroLevelUp(bool fromPickup) {
     if (hero->experience < hero->expToNextLevel)
         return;
     ++hero->level;
-    ++upgradePannelTime;
-    // Level-ups while a panel is open are only counted; the panel spends them one by one.
-    if (pannelToolIconList->empty()) {
-        addUpgradePannel();
-        if (fromPickup)
-            playSound("sound/shengji.mp3");
-    }
+    if (oweUpgrade() && fromPickup)
+        playSound("sound/shengji.mp3");
     hero->experience -= hero->expToNextLevel;
     hero->expToNextLevel = 20 * hero->level;
     level_pProgressView->setTotalProgress(float(hero->expToNextLevel));

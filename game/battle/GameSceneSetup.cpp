@@ -63,10 +63,10 @@ bool GameScene::init() {
     RandomDraw::reseed();
     isplaySound = true;
     DateSave::driftLeaderboardAtMatchStart();
-    upgradePannelTime = 0;
+    resetUpgradePanel();
     visibleSize = App::instance().getVisibleSize();
-    // The last battle's result panel and upgrade panel went with its scene.
-    gameEndBg = upgradePannelBg = nullptr;
+    // The last battle's result panel went with its scene.
+    gameEndBg = nullptr;
     btn_home = btn_retry = nullptr;
 
     replaceBattleArray(bulletList);

@@ -5,6 +5,7 @@
 #include "game/battle/GameScene.h"
 
 #include "game/objects/EnemyTankObject.h"
+#include "game/objects/TankLife.h"
 #include "game/objects/TankObject.h"
 #include "game/objects/TankParts.h"
 #include "game/widgets/ProgressView.h"
@@ -37,7 +38,7 @@ template <class Tank> void growHull(Tank& tank) {
 template <class Tank> void applySharedSkill(Tank& tank, int skill) {
     switch (skill) {
     case 3:
-        rebuildLifeBarForMoreLife(tank.lifeBar, tank.maxLife, tank.life);
+        tankparts::addMoreLife(tank);
         break;
     case 4:
         tank.lifeRegen += 0.5f;
@@ -65,20 +66,6 @@ template <class Tank> void applySharedSkill(Tank& tank, int skill) {
     }
 }
 } // namespace
-
-void rebuildLifeBarForMoreLife(ProgressView* bar, float& maxLife, float& life) {
-    maxLife += 20;
-    bar->setScaleX(maxLife / 100.f);
-    // Setting the image again restores the foreground's full width before the new total is
-    // measured (and drops the old ticks with the old foreground).
-    bar->setForegroundTexture("blood_front.png");
-    bar->setTotalProgress(maxLife);
-    bar->setCurrentProgress(life);
-    life += 20;
-    bar->progressForeground->removeAllChildren();
-    tankparts::addLifeBarTicks(bar, maxLife);
-    bar->setCurrentProgress(life);
-}
 
 void GameScene::applyHeroSkill(int skill) {
     if (skill < 1 || skill > kSkillCount)

@@ -48,7 +48,7 @@ void GameScene::onBattleTouchesBegan(const std::vector<Touch*>& touches) {
                 parent ? parent->convertToWorldSpace(icon->getPosition()) : icon->getPosition();
             if (std::fabs(location.x - onScreen.x) <= kIconHitHalfWidth * panelScale &&
                 std::fabs(location.y - onScreen.y) <= kIconHitHalfHeight * panelScale &&
-                reel3Speed <= 0.01f * visibleSize.height) {
+                upgradeIconsSelectable()) {
                 chooseUpgradeIcon(icon.get());
                 break;
             }

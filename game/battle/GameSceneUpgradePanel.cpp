@@ -34,6 +34,20 @@ constexpr float kStopSpeed = 0.01f;
 constexpr float kPanelMargin = 8.f;
 } // namespace
 
+bool GameScene::oweUpgrade() {
+    ++upgradePannelTime;
+    if (!pannelToolIconList->empty())
+        return false;
+    addUpgradePannel();
+    return true;
+}
+
+void GameScene::resetUpgradePanel() {
+    upgradePannelTime = 0;
+    // The last battle's panel went with its scene.
+    upgradePannelBg = nullptr;
+}
+
 void GameScene::add_new_upgrade_skill_list(bool) {
     const TankObject* hero = tankHero;
     const float H = visibleSize.height;
@@ -142,23 +156,31 @@ float GameScene::upgradePanelScale() const {
     return std::max(room, 0.f) / width;
 }
 
+bool GameScene::upgradeIconsSelectable() const {
+    return reel3Speed <= kStopSpeed * visibleSize.height;
+}
+
+void GameScene::startReel(int reel) {
+    bool* spinning[3] = {&reel1Spinning, &reel2Spinning, &reel3Spinning};
+    float* speed[3] = {&reel1Speed, &reel2Speed, &reel3Speed};
+    *spinning[reel - 1] = true;
+    *speed[reel - 1] = kStartSpeed * visibleSize.height;
+}
+
 void GameScene::toolIcon_1_CanMove(Node*) {
-    reel1Spinning = true;
-    reel1Speed = kStartSpeed * visibleSize.height;
+    startReel(1);
     if (upgradePannelBg)
         upgradePannelBg->addChild(buildReel(2), kPanelZ);
 }
 
 void GameScene::toolIcon_2_CanMove(Node*) {
-    reel2Spinning = true;
-    reel2Speed = kStartSpeed * visibleSize.height;
+    startReel(2);
     if (upgradePannelBg)
         upgradePannelBg->addChild(buildReel(3), kPanelZ);
 }
 
 void GameScene::toolIcon_3_CanMove(Node*) {
-    reel3Spinning = true;
-    reel3Speed = kStartSpeed * visibleSize.height;
+    startReel(3);
 }
 
 void GameScene::spinUpgradeReels() {
@@ -221,7 +243,13 @@ void GameScene::chooseUpgradeIcon(Node* icon) {
             plan->removeObjectAtIndex(2);
     }
     applyHeroSkill(icon->getTag());
+    closeUpgradePanel();
+    --upgradePannelTime;
+    if (upgradePannelTime >= 1)
+        addUpgradePannel();
+}
 
+void GameScene::closeUpgradePanel() {
     reel1Spinning = reel2Spinning = reel3Spinning = false;
     reel1Speed = reel2Speed = reel3Speed = 0;
     pannelToolIconList->removeAllObjects();
@@ -229,9 +257,6 @@ void GameScene::chooseUpgradeIcon(Node* icon) {
         upgradePannelBg->removeFromParent();
         upgradePannelBg = nullptr;
     }
-    --upgradePannelTime;
-    if (upgradePannelTime >= 1)
-        addUpgradePannel();
 }
 
 void GameScene::addUpGradeLabel(const char* text) {

@@ -77,6 +77,7 @@ public:
     int cannonType = 1;
     // Points per behaviour step.
     float moveSpeed = 1.0f;
+    // Read anywhere; changed with the life bar through TankLife.h.
     float maxLife = 100.f;
     float life = 100.f;
     float defense = 10.f;

@@ -6,6 +6,7 @@
 
 #include "game/objects/RandomDraw.h"
 #include "game/objects/TankBodies.h"
+#include "game/objects/TankLife.h"
 #include "game/objects/TankParts.h"
 #include "game/widgets/ProgressView.h"
 

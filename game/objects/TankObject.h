@@ -39,6 +39,7 @@ public:
     float attackPower = 10.f;
     // A bullet of power p takes p * (100 - defense) * 0.01 life.
     float defense = 10.f;
+    // Read anywhere; changed with the life bar through TankLife.h.
     float maxLife = 100.f;
     float life = 100.f;
     float tankScale = 1.0f;

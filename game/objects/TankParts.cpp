@@ -5,7 +5,6 @@
 #include "engine/core/Sprite.h"
 
 #include "game/objects/RandomDraw.h"
-#include "game/widgets/ProgressView.h"
 
 #include <utility>
 
@@ -96,28 +95,6 @@ void shuffleUpgradePool(engine::RefArray<TankUpgradeObject>& pool) {
         engine::RefPtr<TankUpgradeObject> card(pool.objectAtIndex(index));
         pool.removeObjectAtIndex(index);
         pool.addObject(card.get());
-    }
-}
-
-ProgressView* createLifeBar(float x, float y, float maxLife) {
-    auto* bar = engine::createAutoreleased<ProgressView>();
-    bar->setPosition(x, y);
-    bar->setScaleX(maxLife / 100.f);
-    bar->setBackgroundTexture("blood_bg.png");
-    bar->setForegroundTexture("blood_front.png");
-    bar->setTotalProgress(maxLife);
-    bar->setCurrentProgress(maxLife);
-    addLifeBarTicks(bar, maxLife);
-    return bar;
-}
-
-void addLifeBarTicks(ProgressView* bar, float maxLife) {
-    const float ticks = maxLife / kLifePerTick;
-    const engine::Size background = bar->progressBackground->getContentSize();
-    for (int n = 0; float(n) < ticks; ++n) {
-        auto* tick = engine::Sprite::create("blood_bg_gang.png");
-        tick->setPosition(float(n) * background.width / ticks, background.height * 0.5f);
-        bar->progressForeground->addChild(tick);
     }
 }
 

@@ -1,5 +1,5 @@
-// Pieces shared by the hero and the bot tanks: the image tables, the card pool, the life bar,
-// the spawn shield and the track animation.
+// Pieces shared by the hero and the bot tanks: the image tables, the card pool, the spawn
+// shield and the track animation (the life bar is TankLife.h's).
 #pragma once
 
 #include "engine/core/Node.h"
@@ -11,12 +11,8 @@
 #include <functional>
 #include <string>
 
-class ProgressView;
-
 namespace tankparts {
 
-// Life points marked by one tick of a life bar.
-constexpr float kLifePerTick = 20.f;
 // Seconds a spawn shield lasts.
 constexpr float kShieldSeconds = 8.f;
 
@@ -34,12 +30,6 @@ engine::RefArray<TankUpgradeObject>* createRetainedPool();
 void dealUpgradeCards(engine::RefArray<TankUpgradeObject>& pool);
 // Repeats 2 x count times: a card at a random index moves to the end.
 void shuffleUpgradePool(engine::RefArray<TankUpgradeObject>& pool);
-
-// A life bar at (x, y) scaled to maxLife / 100, full, with one tick every 20 life.
-ProgressView* createLifeBar(float x, float y, float maxLife);
-// Adds the ticks ("blood_bg_gang.png") to the bar's foreground: for n = 0, 1, ... while
-// n < maxLife / 20, at n / (maxLife / 20) of the background's width.
-void addLifeBarTicks(ProgressView* bar, float maxLife);
 
 // Puts a growing, animated shield on the hull; after 8 seconds `onEnd` runs with the shield.
 engine::Sprite* addSpawnShield(engine::Sprite* hull, std::function<void(engine::Node*)> onEnd);

@@ -118,6 +118,15 @@
     startGame(site, content);
   }
 
+  // Browsers start the game's sound locked until the player interacts with the page; phones
+  // grant that on the end of a touch rather than its start. Every event that can grant it tries.
+  function unlockSound() {
+    const context = window.Module && Module.SDL2 && Module.SDL2.audioContext;
+    if (context && context.state === "suspended") context.resume().catch(() => {});
+  }
+  for (const type of ["pointerup", "touchend", "click", "keydown"])
+    document.addEventListener(type, unlockSound, { capture: true, passive: true });
+
   // Touches on the page must never scroll or zoom it.
   document.addEventListener("touchmove", (e) => e.preventDefault(), { passive: false });
   main();

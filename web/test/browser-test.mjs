@@ -4,6 +4,7 @@
 // the page's messages when WebGL, the download or the storage fail.
 //
 // node browser-test.mjs --site build-web/site --native build [--shots DIR] [--phone-shot FILE]
+//   [--only check,check] runs just the named checks (the function names below)
 import { execFileSync } from "node:child_process";
 import { mkdirSync, mkdtempSync, readFileSync, writeFileSync } from "node:fs";
 import os from "node:os";
@@ -21,6 +22,7 @@ const { values: args } = parseArgs({
     "phone-shot": { type: "string" },
     chromium: { type: "string", default: process.env.CHROMIUM || "/usr/bin/chromium" },
     "match-frames": { type: "string", default: "3000" },
+    only: { type: "string" },
   },
 });
 const shots = args.shots || mkdtempSync(path.join(os.tmpdir(), "vorlaskade-web-"));
@@ -75,23 +77,40 @@ function comparePictures(a, b, tolerance) {
 
 // ---- the page ----
 
+// Every page keeps its console; page errors and console errors are kept apart as well, and a
+// page closed with `closeClean` must have none.
 async function openPage(browser, url, viewport) {
   const page = await browser.newPage();
   const log = [];
-  page.on("console", (m) => log.push(m.text()));
-  page.on("pageerror", (e) => log.push("pageerror: " + e.message));
+  const errors = [];
+  page.on("console", (m) => {
+    log.push(m.text());
+    if (m.type() === "error") errors.push("console error: " + m.text());
+  });
+  page.on("pageerror", (e) => {
+    log.push("pageerror: " + e.message);
+    errors.push("page error: " + e.message);
+  });
   page.log = log;
+  page.errors = errors;
   if (viewport) await page.setViewport(viewport);
   if (url) await page.goto(url, { waitUntil: "load" });
   return page;
 }
 
+// Reads the page without a user gesture: puppeteer's own evaluate counts as one, which would
+// unlock the sound (and more) before the player has touched anything.
+async function readQuietly(page, expression) {
+  page.quiet = page.quiet || (await page.createCDPSession());
+  const { result, exceptionDetails } = await page.quiet.send("Runtime.evaluate", { expression, returnByValue: true, userGesture: false });
+  if (exceptionDetails) throw new Error(exceptionDetails.exception?.description || exceptionDetails.text);
+  return result.value;
+}
+
 async function game(page, call) {
-  return page.evaluate((fn) => {
-    if (!window.Module || !Module.ccall || !Module.calledRun) return null;
-    const text = Module.ccall(fn, "string", [], []);
-    return text ? JSON.parse(text) : null;
-  }, call);
+  const text = await readQuietly(page, `window.Module && Module.ccall && Module.calledRun ?
+    Module.ccall(${JSON.stringify(call)}, "string", [], []) : ""`);
+  return text ? JSON.parse(text) : null;
 }
 
 async function waitFor(page, what, test, timeoutMs) {
@@ -99,11 +118,18 @@ async function waitFor(page, what, test, timeoutMs) {
   for (;;) {
     const value = await test();
     if (value) return value;
-    const error = await page.evaluate(() => document.getElementById("error-text")?.textContent || "");
+    const error = await readQuietly(page, `document.getElementById("error-text")?.textContent || ""`);
     if (error) throw new Error(`${what}: the page says "${error}"`);
+    const crash = page.errors.find((e) => e.startsWith("page error"));
+    if (crash) throw new Error(`${what}: ${crash}`);
     if (Date.now() > end) throw new Error(`${what}: timed out; console:\n${page.log.slice(-15).join("\n")}`);
     await sleep(100);
   }
+}
+
+async function closeClean(page, what) {
+  check(page.errors.length === 0, `${what}: no page error and no console error`, page.errors.slice(0, 5).join(" | "));
+  await page.close();
 }
 
 const battle = (page) => game(page, "vorlaskade_battle_json");
@@ -140,7 +166,26 @@ async function frontPageMatchesNative(browser, base) {
   const diff = comparePictures(PNG.sync.read(readFileSync(webShot)), PNG.sync.read(readFileSync(nativeShot)), 24);
   check(diff.close > 0.97 && diff.mean < 6, "front page frame matches the native offscreen frame",
     `${(100 * diff.close).toFixed(2)}% of pixels within 24 levels, mean difference ${diff.mean.toFixed(2)}`);
-  await page.close();
+  await closeClean(page, "the front page");
+}
+
+// The README's own address, as a player opens it: no options, sound on. The audio context
+// starts locked (no gesture yet), the game runs regardless, and the first tap unlocks it.
+async function plainAddressPlaysWithSound(browser, base) {
+  const viewport = { width: 960, height: 640, deviceScaleFactor: 1 };
+  const page = await openPage(browser, `${base}/`, viewport);
+  const frame = async () => (await battle(page))?.frame || 0;
+  const audio = () => readQuietly(page, "Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : 'none'");
+  await waitFor(page, "frame 30 at the README's address", async () => (await frame()) >= 30, 60000);
+  const locked = await audio();
+  check(locked === "suspended", "the README's address plays, its sound waiting for a first touch", `audio ${locked}`);
+  await page.mouse.click(viewport.width * 0.1, viewport.height * 0.9);
+  await waitFor(page, "sound unlocked", async () => (await audio()) === "running", 5000).catch(() => {});
+  const unlocked = await audio();
+  const shown = await frame();
+  await waitFor(page, "frames after the tap", async () => (await frame()) >= shown + 30, 10000);
+  check(unlocked === "running", "the first tap unlocks the sound and the game plays on", `audio ${unlocked}`);
+  await closeClean(page, "the README's address");
 }
 
 async function savedStateSurvivesReload(browser, base) {
@@ -164,7 +209,7 @@ async function savedStateSurvivesReload(browser, base) {
   await waitForFrames(page, 5);
   const after = await saved(page);
   check(after.name === "Brennvik", "the saved name survives a reload", JSON.stringify(after));
-  await page.close();
+  await closeClean(page, "the saved name");
 }
 
 // Two thumbs on a phone held sideways: the left drives, the right aims and fires.
@@ -230,7 +275,7 @@ async function phoneTwoThumbs(browser, base) {
     Math.hypot(held.hero_x - before.hero_x, held.hero_y - before.hero_y);
   check(moved > 20, "the left thumb drove the hero", `moved ${moved.toFixed(1)} points`);
   check(heroShots > 0, "the right thumb fired while the left one drove", `${heroShots} hero shells in flight at most`);
-  await page.close();
+  await closeClean(page, "the phone");
 }
 
 async function autoplayMatchesNative(browser, base) {
@@ -245,7 +290,7 @@ async function autoplayMatchesNative(browser, base) {
   figures.native_offscreen_frame_median_ms = Number(offscreen.update_median_us) / 1000;
   check(web.state_hash === native.hash, `seeded autoplay match (${frames} frames) hashes as the native run`,
     `web ${web.state_hash} score ${web.score} kills ${web.kills}; native ${native.hash} score ${native.score} kills ${native.kills}`);
-  await page.close();
+  await closeClean(page, "the seeded match");
 }
 
 async function badInputIsExplained(browser, base) {
@@ -290,10 +335,15 @@ const base = `http://127.0.0.1:${server.address().port}`;
 const browser = await puppeteer.launch({
   executablePath: args.chromium,
   headless: true,
-  args: ["--no-sandbox", "--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--mute-audio"],
+  // A phone's rule for sound: no audio until the player touches the page. The output is muted
+  // (CI has no sound card); the audio context runs as it would on a phone.
+  args: ["--no-sandbox", "--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--mute-audio",
+    "--autoplay-policy=document-user-activation-required"],
 });
 try {
-  for (const step of [frontPageMatchesNative, savedStateSurvivesReload, phoneTwoThumbs, badInputIsExplained, autoplayMatchesNative]) {
+  const only = args.only ? args.only.split(",") : null;
+  for (const step of [plainAddressPlaysWithSound, frontPageMatchesNative, savedStateSurvivesReload, phoneTwoThumbs, badInputIsExplained, autoplayMatchesNative]) {
+    if (only && !only.includes(step.name)) continue;
     const t0 = Date.now();
     try {
       await step(browser, base);

@@ -376,6 +376,132 @@ OutlinedColours& outlinedColours(const Color4B& outline, const Color4B& fill) {
     return it->second;
 }
 
+// The coverage of each line of a text: its fill and, where the style has one, its outline.
+struct LineMasks {
+    std::vector<Mask> fills, outlines;
+};
+
+bool maskLines(const std::vector<std::string>& lines, const TextStyle& style, TTF_Font* font,
+               int size, int o, bool shortcuts, LineMasks& masks, std::string& error) {
+    for (const std::string& line : lines)
+        masks.fills.push_back(lineMask(font, 0, line, shortcuts));
+    if (o > 0 && shortcuts) {
+        TTF_Font* outlined = openFont(style.fontPath, size, o, error);
+        if (!outlined)
+            return false;
+        for (const std::string& line : lines)
+            masks.outlines.push_back(lineMask(outlined, o, line, true));
+    } else if (o > 0) {
+        // The reference draws the outline with the fill's font, its outline set for this pass
+        // only: every glyph loaded and stroked afresh.
+        fontCalls()->TTF_SetFontOutline(font, o);
+        for (const std::string& line : lines)
+            masks.outlines.push_back(lineMask(font, o, line, false));
+        fontCalls()->TTF_SetFontOutline(font, 0);
+    }
+    return true;
+}
+
+// Where a text's block of lines sits in its picture, and the picture's size: the outline
+// around the block, the shadow's offset and blur around both.
+struct TextFrame {
+    int outline = 0;              // outline width
+    int widest = 0;               // the widest line's fill
+    int lineSkip = 0;             // from one line's top to the next
+    int dx = 0, dy = 0, blur = 0; // the shadow's offset (image y runs down) and blur
+    int bx = 0, by = 0;           // the block's top left
+    int width = 0, height = 0;    // the picture
+};
+
+TextFrame frameText(TTF_Font* font, const TextStyle& style, const LineMasks& masks, int o) {
+    TextFrame f;
+    f.outline = o;
+    f.lineSkip = fontCalls()->TTF_FontLineSkip(font);
+    for (const Mask& m : masks.fills)
+        f.widest = std::max(f.widest, m.w);
+    if (f.widest == 0)
+        return f;
+    const int lineHeight = fontCalls()->TTF_FontHeight(font);
+    const int blockW = f.widest + 2 * o;
+    const int blockH = int(masks.fills.size() - 1) * f.lineSkip + lineHeight + 2 * o;
+    // Image y runs down, the shadow offset's y runs up.
+    f.dx = style.shadow ? style.shadowDx : 0;
+    f.dy = style.shadow ? -style.shadowDy : 0;
+    f.blur = style.shadow ? std::max(style.shadowBlur, 0) : 0;
+    f.bx = f.blur + std::max(0, -f.dx);
+    f.by = f.blur + std::max(0, -f.dy);
+    f.width = blockW + std::abs(f.dx) + 2 * f.blur;
+    f.height = blockH + std::abs(f.dy) + 2 * f.blur;
+    return f;
+}
+
+// A text's coverage over its whole picture, one plane per layer (outline and shadow empty when
+// the style has none).
+struct TextCoverage {
+    std::vector<uint8_t> fill, outline, shadow;
+};
+
+TextCoverage placeLines(const LineMasks& masks, const TextFrame& f, TextAlign align) {
+    const int o = f.outline, W = f.width, H = f.height;
+    TextCoverage c;
+    c.fill.assign(size_t(W) * size_t(H), 0);
+    if (o > 0)
+        c.outline.assign(c.fill.size(), 0);
+    for (size_t i = 0; i < masks.fills.size(); ++i) {
+        int free = f.widest - masks.fills[i].w;
+        int ax = align == TextAlign::LEFT ? 0 : align == TextAlign::RIGHT ? free : free / 2;
+        int ly = f.by + int(i) * f.lineSkip;
+        blitMax(c.fill, W, H, masks.fills[i], f.bx + ax + o, ly + o);
+        if (o > 0)
+            blitMax(c.outline, W, H, masks.outlines[i], f.bx + ax, ly);
+    }
+    return c;
+}
+
+// The shadow: fill and outline together, moved by the offset and blurred.
+void castShadow(TextCoverage& c, const TextFrame& f) {
+    const int W = f.width, H = f.height;
+    c.shadow.assign(c.fill.size(), 0);
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            int sx = x - f.dx, sy = y - f.dy;
+            if (sx < 0 || sy < 0 || sx >= W || sy >= H)
+                continue;
+            size_t s = size_t(sy) * size_t(W) + size_t(sx);
+            c.shadow[size_t(y) * size_t(W) + size_t(x)] =
+                std::max(c.fill[s], f.outline > 0 ? c.outline[s] : uint8_t(0));
+        }
+    boxBlur(c.shadow, W, H, f.blur);
+}
+
+// The layers' colours composed into premultiplied bytes.
+void colourPixels(const TextCoverage& c, const TextStyle& style, bool shortcuts, TextImage& out) {
+    const bool outlined = !c.outline.empty();
+    if (shortcuts && !style.shadow && !outlined) {
+        // Fill alone: a pixel's colour depends on its coverage only.
+        const std::array<uint8_t, 256 * 4>& colours = fillColours(style.fill);
+        out.rgba.resize(c.fill.size() * 4);
+        for (size_t i = 0; i < c.fill.size(); ++i)
+            std::memcpy(&out.rgba[i * 4], &colours[size_t(c.fill[i]) * 4], 4);
+        return;
+    }
+    if (shortcuts && !style.shadow) {
+        // Outline and fill: a pixel's colour depends on its two coverages only.
+        OutlinedColours& colours = outlinedColours(style.outline, style.fill);
+        out.rgba.resize(c.fill.size() * 4);
+        for (size_t i = 0; i < c.fill.size(); ++i)
+            colours.copy(c.outline[i], c.fill[i], &out.rgba[i * 4]);
+        return;
+    }
+    std::vector<float> acc(c.fill.size() * 4, 0.f);
+    if (style.shadow)
+        composeOver(acc, c.shadow, style.shadowColor);
+    if (outlined)
+        composeOver(acc, c.outline, style.outline);
+    composeOver(acc, c.fill, style.fill);
+    out.rgba = toBytes(acc);
+}
+
 } // namespace
 
 bool renderText(const std::string& utf8, const TextStyle& style, TextImage& out, std::string& error,
@@ -389,95 +515,19 @@ bool renderText(const std::string& utf8, const TextStyle& style, TextImage& out,
         return true;
 
     const int o = std::max(style.outlineWidth, 0);
-    const std::vector<std::string> textLines = splitLines(utf8);
     const bool shortcuts = path == TextPath::SHORTCUTS;
-    std::vector<Mask> fills, outlines;
-    for (const std::string& line : textLines)
-        fills.push_back(lineMask(font, 0, line, shortcuts));
-    if (o > 0 && shortcuts) {
-        TTF_Font* outlined = openFont(style.fontPath, size, o, error);
-        if (!outlined)
-            return false;
-        for (const std::string& line : textLines)
-            outlines.push_back(lineMask(outlined, o, line, true));
-    } else if (o > 0) {
-        // The reference draws the outline with the fill's font, its outline set for this pass
-        // only: every glyph loaded and stroked afresh.
-        fontCalls()->TTF_SetFontOutline(font, o);
-        for (const std::string& line : textLines)
-            outlines.push_back(lineMask(font, o, line, false));
-        fontCalls()->TTF_SetFontOutline(font, 0);
-    }
-
-    const int lineSkip = fontCalls()->TTF_FontLineSkip(font);
-    const int lineHeight = fontCalls()->TTF_FontHeight(font);
-    int widest = 0;
-    for (const Mask& m : fills)
-        widest = std::max(widest, m.w);
-    if (widest == 0)
+    LineMasks masks;
+    if (!maskLines(splitLines(utf8), style, font, size, o, shortcuts, masks, error))
+        return false;
+    const TextFrame frame = frameText(font, style, masks, o);
+    if (frame.widest == 0)
         return true;
-    const int blockW = widest + 2 * o;
-    const int blockH = int(textLines.size() - 1) * lineSkip + lineHeight + 2 * o;
-
-    // Image y runs down, the shadow offset's y runs up.
-    const int dx = style.shadow ? style.shadowDx : 0;
-    const int dy = style.shadow ? -style.shadowDy : 0;
-    const int blur = style.shadow ? std::max(style.shadowBlur, 0) : 0;
-    const int bx = blur + std::max(0, -dx), by = blur + std::max(0, -dy);
-    const int W = blockW + std::abs(dx) + 2 * blur, H = blockH + std::abs(dy) + 2 * blur;
-
-    std::vector<uint8_t> fill(size_t(W) * size_t(H), 0), outline, shadow;
-    if (o > 0)
-        outline.assign(fill.size(), 0);
-    for (size_t i = 0; i < textLines.size(); ++i) {
-        int free = widest - fills[i].w;
-        int ax = style.align == TextAlign::LEFT    ? 0
-                 : style.align == TextAlign::RIGHT ? free
-                                                   : free / 2;
-        int ly = by + int(i) * lineSkip;
-        blitMax(fill, W, H, fills[i], bx + ax + o, ly + o);
-        if (o > 0)
-            blitMax(outline, W, H, outlines[i], bx + ax, ly);
-    }
-    if (style.shadow) {
-        shadow.assign(fill.size(), 0);
-        for (int y = 0; y < H; ++y)
-            for (int x = 0; x < W; ++x) {
-                int sx = x - dx, sy = y - dy;
-                if (sx < 0 || sy < 0 || sx >= W || sy >= H)
-                    continue;
-                size_t s = size_t(sy) * size_t(W) + size_t(sx);
-                shadow[size_t(y) * size_t(W) + size_t(x)] =
-                    std::max(fill[s], o > 0 ? outline[s] : uint8_t(0));
-            }
-        boxBlur(shadow, W, H, blur);
-    }
-
-    out.width = W;
-    out.height = H;
-    if (shortcuts && !style.shadow && o == 0) {
-        // Fill alone: a pixel's colour depends on its coverage only.
-        const std::array<uint8_t, 256 * 4>& colours = fillColours(style.fill);
-        out.rgba.resize(fill.size() * 4);
-        for (size_t i = 0; i < fill.size(); ++i)
-            std::memcpy(&out.rgba[i * 4], &colours[size_t(fill[i]) * 4], 4);
-        return true;
-    }
-    if (shortcuts && !style.shadow) {
-        // Outline and fill: a pixel's colour depends on its two coverages only.
-        OutlinedColours& colours = outlinedColours(style.outline, style.fill);
-        out.rgba.resize(fill.size() * 4);
-        for (size_t i = 0; i < fill.size(); ++i)
-            colours.copy(outline[i], fill[i], &out.rgba[i * 4]);
-        return true;
-    }
-    std::vector<float> acc(size_t(W) * size_t(H) * 4, 0.f);
+    TextCoverage coverage = placeLines(masks, frame, style.align);
     if (style.shadow)
-        composeOver(acc, shadow, style.shadowColor);
-    if (o > 0)
-        composeOver(acc, outline, style.outline);
-    composeOver(acc, fill, style.fill);
-    out.rgba = toBytes(acc);
+        castShadow(coverage, frame);
+    out.width = frame.width;
+    out.height = frame.height;
+    colourPixels(coverage, style, shortcuts, out);
     return true;
 }
 

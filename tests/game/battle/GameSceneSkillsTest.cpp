@@ -1,5 +1,6 @@
 #include "tests/game/battle/BattleFixture.h"
 
+#include "game/objects/TankLife.h"
 #include "game/widgets/ProgressView.h"
 
 #include <gtest/gtest.h>
@@ -76,7 +77,7 @@ TEST(GameSceneSkills, MoreLifeAtAHundredGivesSixTicks) {
     battle.build();
     ProgressView* bar = tankHero->lifeBar;
     tankHero->maxLife = tankHero->life = 100;
-    rebuildLifeBarForMoreLife(bar, tankHero->maxLife, tankHero->life);
+    tankparts::addMoreLife(*tankHero);
     EXPECT_FLOAT_EQ(tankHero->maxLife, 120);
     EXPECT_FLOAT_EQ(tankHero->life, 120);
     EXPECT_FLOAT_EQ(bar->getScaleX(), 1.2f);

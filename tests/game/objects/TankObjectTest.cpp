@@ -10,6 +10,7 @@
 #include "engine/headless/HeadlessDriver.h"
 
 #include "game/objects/RandomDraw.h"
+#include "game/objects/TankLife.h"
 #include "game/objects/TankParts.h"
 #include "game/widgets/ProgressView.h"
 
@@ -130,6 +131,40 @@ TEST_P(TankObjectTest, LifeBarHasOneTickPerTwentyLife) {
             EXPECT_FLOAT_EQ(ticks[n]->getPositionY(), background.height * 0.5f);
         }
     }
+}
+
+TEST_P(TankObjectTest, LifeAndItsBarChangeTogether) {
+    TankObject* tank = makeTank(1, 60);
+    ProgressView* bar = tank->lifeBar;
+    struct Step {
+        void (*change)(TankObject&);
+        float life, shown;
+    };
+    for (const Step& step : {
+             Step{[](TankObject& t) { tankparts::loseLife(t, 25); }, 35, 35},
+             Step{[](TankObject& t) { tankparts::regainLife(t, 10); }, 45, 45},
+             // Never past the maximum.
+             Step{[](TankObject& t) { tankparts::regainLife(t, 100); }, 60, 60},
+             // Below zero is how the battle tells a tank is done; the bar shows it empty.
+             Step{[](TankObject& t) { tankparts::loseLife(t, 75); }, -15, 0},
+             Step{[](TankObject& t) { tankparts::setLife(t, 30); }, 30, 30},
+         }) {
+        step.change(*tank);
+        EXPECT_FLOAT_EQ(tank->life, step.life);
+        EXPECT_FLOAT_EQ(bar->getCurrentProgress(), step.shown);
+    }
+
+    // A new maximum reshapes the bar: wider, its ticks for the new maximum only, one foreground.
+    const float fullWidth = bar->progressForeground->getContentSize().width * 60 / 30;
+    tankparts::setMaxLife(*tank, 100, 50);
+    EXPECT_FLOAT_EQ(tank->maxLife, 100);
+    EXPECT_FLOAT_EQ(tank->life, 50);
+    EXPECT_FLOAT_EQ(bar->getScaleX(), 1.f);
+    EXPECT_FLOAT_EQ(bar->getTotalProgress(), 100);
+    EXPECT_FLOAT_EQ(bar->getCurrentProgress(), 50);
+    EXPECT_EQ(bar->getChildrenCount(), 2u);
+    EXPECT_EQ(bar->progressForeground->getChildrenCount(), 5u);
+    EXPECT_FLOAT_EQ(bar->progressForeground->getContentSize().width, fullWidth / 2);
 }
 
 std::vector<int> skillsOf(const engine::RefArray<TankUpgradeObject>& pool) {
