@@ -3,6 +3,7 @@
 // A device that cannot vibrate simply does nothing.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -25,6 +26,16 @@ public:
 
 private:
     std::unique_ptr<HapticsBackend> backend_;
+};
+
+// Hands every pulse to a function: a shell's motors (gamepads, the browser's vibration).
+class CallbackHaptics : public HapticsBackend {
+public:
+    explicit CallbackHaptics(std::function<void(int, float)> pulse) : pulse_(std::move(pulse)) {}
+    void pulse(int milliseconds, float strength) override { pulse_(milliseconds, strength); }
+
+private:
+    std::function<void(int, float)> pulse_;
 };
 
 // Keeps every pulse asked of it, for tests.

@@ -48,9 +48,9 @@ void GameScene::refreshColourMarks() {
         return 0;
     };
     if (tankHero)
-        colourmarks::setHullMark(tankHero->bodySprite, DateSave::tankColorType, on);
+        colourmarks::setTankMark(tankHero->turretSprite, DateSave::tankColorType, on);
     for (EnemyTankObject* bot : *enemyList)
-        colourmarks::setHullMark(bot->bodySprite, bot->colorType, on);
+        colourmarks::setTankMark(bot->turretSprite, bot->colorType, on);
     for (ScoreListObject* row : *scoreList) {
         const int colour = colourOf(row->tankId);
         const float midY = 0.5f * row->rowSprite->getContentSize().height;

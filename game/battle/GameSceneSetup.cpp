@@ -177,6 +177,7 @@ void GameScene::addScoreRow(const char* name, int score, int tankId) {
     row->rowSprite->setOpacityModifyRGB(true);
     row->rowSprite->setOpacity(60);
     scoreList->addObject(row);
+    refreshColourMarks();
 }
 
 void GameScene::buildHeroScoreRow() {

@@ -119,5 +119,4 @@ void GameScene::addEnemyTank(bool online) {
     }
     enemyList->addObject(bot);
     addScoreRow(bot->playerName, bot->tankId, bot->tankId);
-    refreshColourMarks();
 }

@@ -220,7 +220,7 @@ void FirstPage::refreshColourMarks() {
                              Vec2(0.5f * size.width - 1.f, 0.5f * size.height - 1.f), kDotMarkSize);
     }
     if (tankInFirst && tankInFirst->getParent() == tankStage)
-        colourmarks::setHullMark(tankInFirst->bodySprite, shownColorType, DateSave::isColorMarks);
+        colourmarks::setTankMark(tankInFirst->turretSprite, shownColorType, DateSave::isColorMarks);
 }
 
 // On a narrow screen the coin counter reaches over the title: the title keeps its left edge

@@ -51,7 +51,7 @@ void FirstPage::addShownTank() {
     tankInFirst = tank;
     tankStage->addChild(tank, kShownTankZ);
     tank->lifeBar->setVisible(false);
-    colourmarks::setHullMark(tank->bodySprite, shownColorType, DateSave::isColorMarks);
+    colourmarks::setTankMark(tank->turretSprite, shownColorType, DateSave::isColorMarks);
     tank->bodySprite->runAction(RotateBy::create(kTurnSeconds, kTurnDegrees));
 }
 

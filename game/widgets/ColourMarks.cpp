@@ -45,12 +45,12 @@ void setMark(engine::Node* host, int colour, bool on, engine::Vec2 at, float siz
     host->addChild(mark, kMarkZ, kMarkName);
 }
 
-void setHullMark(engine::Node* hull, int colour, bool on) {
-    if (!hull)
+void setTankMark(engine::Node* turret, int colour, bool on) {
+    if (!turret)
         return;
-    const engine::Size size = hull->getContentSize();
-    setMark(hull, colour, on, engine::Vec2(0.2f * size.width, 0.5f * size.height),
-            0.5f * std::min(size.width, size.height));
+    constexpr float kShareOfTurretHeight = 0.5f;
+    setMark(turret, colour, on, turret->getAnchorPointInPoints(),
+            kShareOfTurretHeight * turret->getContentSize().height);
 }
 
 } // namespace colourmarks

@@ -19,8 +19,9 @@ std::string markImage(int colour);
 // own dot under the marking, for hosts that show no colour themselves.
 void setMark(engine::Node* host, int colour, bool on, engine::Vec2 at, float size,
              bool withDot = false);
-// A hull's marking: on its rear deck, where the turret leaves it in sight.
-void setHullMark(engine::Node* hull, int colour, bool on);
+// A tank's marking: on its turret's dome, the part of a tank always in sight (it covers most of
+// the hull), turning with it.
+void setTankMark(engine::Node* turret, int colour, bool on);
 // The marking on `host`, or null.
 engine::Node* markOf(const engine::Node* host);
 

@@ -122,15 +122,15 @@ TEST(GameSceneOptions, MarkingsFollowEveryTankAndScoreRowAndGoWhenSwitchedOff) {
         DateSave::tankColorType = 4;
     });
     GameScene* layer = battle.build();
-    ASSERT_NE(colourmarks::markOf(tankHero->bodySprite), nullptr);
+    ASSERT_NE(colourmarks::markOf(tankHero->turretSprite), nullptr);
     for (EnemyTankObject* bot : *enemyList)
-        EXPECT_NE(colourmarks::markOf(bot->bodySprite), nullptr) << bot->tankId;
+        EXPECT_NE(colourmarks::markOf(bot->turretSprite), nullptr) << bot->tankId;
     for (ScoreListObject* row : *scoreList)
         EXPECT_NE(colourmarks::markOf(row->rowSprite), nullptr) << row->tankId;
 
     DateSave::isColorMarks = false;
     layer->refreshColourMarks();
-    EXPECT_EQ(colourmarks::markOf(tankHero->bodySprite), nullptr);
+    EXPECT_EQ(colourmarks::markOf(tankHero->turretSprite), nullptr);
     for (ScoreListObject* row : *scoreList)
         EXPECT_EQ(colourmarks::markOf(row->rowSprite), nullptr);
 }
@@ -138,9 +138,9 @@ TEST(GameSceneOptions, MarkingsFollowEveryTankAndScoreRowAndGoWhenSwitchedOff) {
 TEST(GameSceneOptions, NoMarkingsByDefault) {
     BattleFixture battle(4);
     battle.build();
-    EXPECT_EQ(colourmarks::markOf(tankHero->bodySprite), nullptr);
+    EXPECT_EQ(colourmarks::markOf(tankHero->turretSprite), nullptr);
     for (EnemyTankObject* bot : *enemyList)
-        EXPECT_EQ(colourmarks::markOf(bot->bodySprite), nullptr);
+        EXPECT_EQ(colourmarks::markOf(bot->turretSprite), nullptr);
 }
 
 TEST(GameSceneOptions, SavedVolumesReachTheAudioWhenTheBattleStarts) {

@@ -127,5 +127,5 @@ TEST(OptionsPanel, MarkingsAppearOnTheColourDotsAndTheTankOnShow) {
     open.front.tap(open.panel->switchOf(Row::MARKINGS));
     for (engine::Button* dot : dots)
         EXPECT_NE(colourmarks::markOf(dot), nullptr);
-    EXPECT_NE(colourmarks::markOf(tankInFirst->bodySprite), nullptr);
+    EXPECT_NE(colourmarks::markOf(tankInFirst->turretSprite), nullptr);
 }
