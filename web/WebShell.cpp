@@ -15,6 +15,7 @@
 #include "game/app/GameVersion.h"
 #include "game/app/Session.h"
 #include "game/battle/BattleProbe.h"
+#include "web/TextEntry.h"
 #include "web/WebPage.h"
 
 #include <SDL.h>
@@ -198,6 +199,7 @@ void Shell::tick() {
         flushesKept_ = flushes;
         persistSavedState();
     }
+    followTextEntry(window_->frameSize());
     if (!firstFrameShown_ && engine::App::instance().getTotalFrames() > 0) {
         firstFrameShown_ = true;
         pageFirstFrame();

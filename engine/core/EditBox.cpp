@@ -16,6 +16,8 @@ constexpr float kTextPadding = 10.f;
 constexpr float kCaretWidth = 2.f;
 const char* const kCaretBlinkKey = "editbox.caret";
 const Color4B kPlaceholderColor(150, 150, 150, 255);
+// The highlight behind selected text, as text fields commonly show it.
+const Color4B kSelectionColor(110, 160, 235, 140);
 const char* const kFontFile = "font/font.ttf";
 
 bool isSpace(char32_t cp) {
@@ -133,6 +135,9 @@ EditBox* EditBox::create(const Size& size, const std::string& background) {
     box->label_->setPosition(kTextPadding, size.height * 0.5f);
     box->label_->setAlignment(TextHAlignment::LEFT);
     box->addChild(box->label_, 1);
+    box->selection_ = LayerColor::create(kSelectionColor, 0, box->fontSize_);
+    box->selection_->setVisible(false);
+    box->addChild(box->selection_, 0);
     box->caret_ = LayerColor::create(Color4B(box->fontColor_), kCaretWidth, box->fontSize_);
     box->caret_->setVisible(false);
     box->addChild(box->caret_, 2);
@@ -170,6 +175,23 @@ void EditBox::placeCaret() {
         startCaret();
 }
 
+void EditBox::setSelected(bool selected) {
+    selected_ = selected && !text_.empty();
+    if (!selection_ || !label_)
+        return;
+    selection_->setVisible(selected_);
+    if (!selected_)
+        return;
+    const float width =
+        std::min(label_->getContentSize().width, getContentSize().width - 2 * kTextPadding);
+    selection_->setContentSize(Size(width, fontSize_));
+    selection_->setPosition(kTextPadding, 0.5f * (getContentSize().height - fontSize_));
+}
+
+bool EditBox::atOrOverLimit() const {
+    return maxLength_ > 0 && utf8::length(text_) >= size_t(maxLength_);
+}
+
 void EditBox::startCaret() {
     schedule([this](float) { caret_->setVisible(!caret_->isVisible()); }, kCaretBlinkSeconds,
              kCaretBlinkKey);
@@ -193,6 +215,7 @@ void EditBox::setText(const std::string& text) {
     // The limit is for typing: a longer text set by the program (a saved default name) shows
     // whole, so merely opening the box never changes it.
     text_ = utf8::sanitize(text);
+    setSelected(false);
     refreshLabel();
 }
 
@@ -227,20 +250,24 @@ void EditBox::beginEditing() {
     editing_ = true;
     gFocused = this;
     placeCaret();
+    // A name the player cannot type onto (at or past the limit) is offered for replacing.
+    setSelected(atOrOverLimit());
     if (delegate_)
         delegate_->editBoxEditingDidBegin(this);
 }
 
 void EditBox::insertText(const std::string& utf8Text) {
-    std::string typed = applyInputFlag(inputFlag_, text_, utf8::sanitize(utf8Text));
+    const std::string kept = selected_ ? std::string() : text_;
+    std::string typed = applyInputFlag(inputFlag_, kept, utf8::sanitize(utf8Text));
     if (maxLength_ > 0) {
-        const size_t used = utf8::length(text_);
+        const size_t used = utf8::length(kept);
         const size_t room = used >= size_t(maxLength_) ? 0 : size_t(maxLength_) - used;
         typed = utf8::truncate(typed, room);
     }
     if (typed.empty())
         return;
-    text_ += typed;
+    text_ = kept + typed;
+    setSelected(false);
     refreshLabel();
     RefPtr<EditBox> self(this);
     if (delegate_)
@@ -254,6 +281,7 @@ void EditBox::deleteBackward() {
     while (i > 0 && (static_cast<unsigned char>(text_[i]) & 0xC0) == 0x80)
         --i;
     text_.erase(i);
+    setSelected(false);
     refreshLabel();
     RefPtr<EditBox> self(this);
     if (delegate_)
@@ -275,6 +303,7 @@ void EditBox::endEditing() {
     if (gFocused == this)
         gFocused = nullptr;
     stopCaret();
+    setSelected(false);
     if (delegate_)
         delegate_->editBoxEditingDidEnd(this);
 }

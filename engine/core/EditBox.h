@@ -5,7 +5,9 @@
 // at the insertion point (the end of the text: typing appends, deleting takes the last
 // character), so the player sees which box has focus. Typing never takes the text
 // past the maximum length in characters (UTF-8 code points; a sequence is never split), and
-// invalid UTF-8 from the platform is dropped.
+// invalid UTF-8 from the platform is dropped. Editing that starts on a text already at or over
+// the limit (a long default name) selects it whole, shown highlighted: the first character typed
+// replaces it, while Backspace still deletes just the last character.
 #pragma once
 
 #include "engine/core/Label.h"
@@ -50,7 +52,8 @@ public:
     void setPlaceHolder(const std::string& text);
     const std::string& getPlaceHolder() const { return placeholder_; }
     // In characters; <= 0 means unlimited. The limit applies to typing: text set with setText
-    // shows whole, and typing into a text already at or over the limit adds nothing.
+    // shows whole, and typing into a text already at or over the limit adds nothing (unless it
+    // is selected, see above).
     void setMaxLength(int characters);
     int getMaxLength() const { return maxLength_; }
     void setInputFlag(InputFlag flag) { inputFlag_ = flag; }
@@ -69,6 +72,8 @@ public:
     void pressReturn();
     void endEditing();
     bool isEditing() const { return editing_; }
+    // Whether the whole text is selected (typing replaces it).
+    bool isTextSelected() const { return selected_; }
     // The box being edited right now, if any (the platform routes keyboard text to it).
     static EditBox* focused();
     // The caret: shown while editing, blinking (on and off every half second, back on with
@@ -90,6 +95,9 @@ private:
     void placeCaret();
     void startCaret();
     void stopCaret();
+    // Selects the whole text, or drops the selection, and shows it.
+    void setSelected(bool selected);
+    bool atOrOverLimit() const;
     std::string text_;
     std::string placeholder_;
     int maxLength_ = -1;
@@ -97,11 +105,13 @@ private:
     KeyboardReturnType returnType_ = KeyboardReturnType::DEFAULT;
     EditBoxDelegate* delegate_ = nullptr;
     bool editing_ = false;
+    bool selected_ = false;
     Color3B fontColor_ = Color3B::kBlack;
     float fontSize_ = 24.f;
     NineSliceSprite* background_ = nullptr;
     Label* label_ = nullptr;
     Node* caret_ = nullptr;
+    Node* selection_ = nullptr;
     TouchListenerOneByOne* listener_ = nullptr;
 };
 

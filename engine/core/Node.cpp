@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scheduler.h"
 #include "engine/core/Touch.h"
+#include "engine/core/detail/NodeCulling.h"
 #include "engine/render/RenderContext.h"
 
 #include <algorithm>
@@ -88,6 +89,7 @@ bool Node::init() {
 void Node::setPosition(const Vec2& p) {
     position_ = p;
     positionDirty_ = true;
+    noteCullingChange();
 }
 
 void Node::setAnchorPoint(const Vec2& anchor) {
@@ -176,6 +178,7 @@ void Node::insertChild(Node* child, int z) {
     auto pos = std::upper_bound(children_.begin(), children_.end(), child,
                                 [](Node* a, Node* b) { return a->localZOrder_ < b->localZOrder_; });
     children_.insert(pos, child);
+    childrenChanged();
     if (running_) {
         child->onEnter();
         if (child->parent_ == this && running_)
@@ -203,6 +206,7 @@ void Node::detachChild(Node* child, bool cleanup) {
         return;
     children_.erase(it);
     child->parent_ = nullptr;
+    childrenChanged();
     releaseOrDefer(child);
 }
 
@@ -260,6 +264,26 @@ void Node::sortChildrenNow() {
         return a->orderOfArrival_ < b->orderOfArrival_;
     });
     childrenOrderDirty_ = false;
+    childrenChanged();
+}
+
+void Node::childrenChanged() {
+    if (childIndex_)
+        childIndex_->markStale();
+    noteCullingChange();
+}
+
+void Node::setChildrenIndexed(bool indexed) {
+    if (!indexed)
+        childIndex_.reset();
+    else if (!childIndex_)
+        childIndex_ = std::make_unique<detail::ChildIndex>();
+}
+
+void Node::staleIndexesAbove() {
+    for (Node* n = parent_; n; n = n->parent_)
+        if (n->childIndex_)
+            n->childIndex_->markStale();
 }
 
 // --- geometry ---
@@ -302,7 +326,7 @@ Affine Node::getNodeToParentTransform() const {
     transformDirty_ = false;
     positionDirty_ = false;
     unturnedUnscaled_ = t.a == 1.f && t.b == 0.f && t.c == 0.f && t.d == 1.f;
-    reachDirty_ = true;
+    cull_.reachDirty = true;
     identity_ = unturnedUnscaled_ && t.tx == 0.f && t.ty == 0.f;
     return t;
 }
@@ -446,85 +470,25 @@ void Node::visit(RenderContext& ctx, const Affine& parentToWorld, uint8_t parent
         visitAt(ctx, parentToWorld.concat(local), displayed);
 }
 
-// The parent's side of the box tests, worked out once for all of its children.
-struct Node::ChildSpace {
-    const Affine& toWorld;
-    const ShownArea& area;
-    uint8_t handedDown;
-    // The parent only moves its children (the usual case): boxes keep their shape.
-    bool moveOnly;
-    // The largest term the translation adds to a child's centre, for the test's slack.
-    float spread;
-
-    ChildSpace(const ShownArea& shown, const Affine& p, uint8_t opacity)
-        : toWorld(p), area(shown), handedDown(opacity),
-          moveOnly(p.a == 1.f && p.b == 0.f && p.c == 0.f && p.d == 1.f),
-          spread(std::fabs(p.tx) + std::fabs(p.ty)) {}
-};
-
-inline bool Node::boxOffFrame(const ChildSpace& space) const {
-    if (transformDirty_)
-        getNodeToParentTransform();
-    if (reachDirty_)
-        updateReach();
-    if (!space.moveOnly)
-        return turnedBoxOffFrame(space);
-    const Affine& p = space.toWorld;
-    const Vec2 centre(position_.x + reachCentre_.x + p.tx, position_.y + reachCentre_.y + p.ty);
-    return space.area.clearlyExcludes(centre, reachHalf_,
-                                      space.spread + std::fabs(centre.x) + std::fabs(centre.y));
-}
-
-// A box-drawing node wholly off the frame (a sprite): it draws nothing when its children do not.
-// Alone, or with one childless box-drawing child wholly off the frame in its space (a pickup's
-// shadow), that holds without a visit.
-inline bool Node::boxedDrawsNothingIn(const ChildSpace& space) const {
-    if (!hasDrawnBox_ || !boxOffFrame(space))
-        return false;
-    return children_.empty() || (children_.size() == 1 && loneLeafMisses(space));
-}
-
-bool Node::loneLeafMisses(const ChildSpace& space) const {
-    const Node* only = children_.front();
-    if (only->ownDrawing_ != OwnDrawing::BOX || !only->hasDrawnBox_ || !only->children_.empty())
-        return false;
-    // The child's space as this node's visit would make it.
-    const Affine& local = localTransform();
-    if (identity_)
-        return only->boxOffFrame(space);
-    const Affine toWorld = space.toWorld.concat(local);
-    return only->boxOffFrame(ChildSpace(space.area, toWorld, 255));
-}
-
-// Visited now under `space`, the node would draw nothing. Most of a battle's nodes are sprites
-// off the frame, alone or each in a holder of its own that draws nothing itself and sits at its
-// parent's origin: they are passed by with their boxes' tests, unvisited. Hidden, a node of a
-// known type draws nothing anyway. Nodes of unknown types are always visited.
-inline bool Node::drawsNothingIn(const ChildSpace& space) const {
-    if (ownDrawing_ == OwnDrawing::BOX)
-        return boxedDrawsNothingIn(space);
-    if (!visible_)
-        return true;
-    if (children_.size() != 1)
-        return children_.empty();
-    localTransform();
-    const Node* only = children_.front();
-    return identity_ && only->ownDrawing_ == OwnDrawing::BOX && only->boxedDrawsNothingIn(space);
-}
-
-inline void Node::visitChild(RenderContext& ctx, const ChildSpace& space, Node* child) {
+inline void Node::visitChild(RenderContext& ctx, const detail::ChildSpace& space, Node* child) {
     if (child->parent_ != this)
         return;
-    if (child->ownDrawing_ != OwnDrawing::UNKNOWN && child->drawsNothingIn(space))
+    if (child->cull_.ownDrawing != detail::OwnDrawing::UNKNOWN &&
+        detail::NodeCulling::drawsNothingIn(*child, space))
         return;
     child->visit(ctx, space.toWorld, space.handedDown);
+}
+
+void Node::stackChildrenToVisit(const Affine& toWorld, const ShownArea& area) {
+    if (!childIndex_ || !childIndex_->pick(*this, toWorld, area, gWalkStack))
+        gWalkStack.insert(gWalkStack.end(), children_.begin(), children_.end());
 }
 
 void Node::visitChildren(RenderContext& ctx, const Affine& toWorld, uint8_t displayed,
                          uint8_t handedDown) {
     sortAllChildren();
     ++gWalkDepth;
-    const ChildSpace space(ctx.shownArea(), toWorld, handedDown);
+    const detail::ChildSpace space(ctx.shownArea(), toWorld, handedDown);
     if (children_.size() == 1) {
         // The holders of one sprite need no copy of the list: detached meanwhile, the child stays
         // alive until the walk ends, and it is visited only while it is still this node's.
@@ -538,8 +502,9 @@ void Node::visitChildren(RenderContext& ctx, const Affine& toWorld, uint8_t disp
         }
     } else {
         // Indices, not pointers, into the shared stack: deeper walks may grow it.
-        const size_t first = gWalkStack.size(), end = first + children_.size();
-        gWalkStack.insert(gWalkStack.end(), children_.begin(), children_.end());
+        const size_t first = gWalkStack.size();
+        stackChildrenToVisit(toWorld, space.area);
+        const size_t end = gWalkStack.size();
         size_t i = first;
         for (; i < end && gWalkStack[i]->localZOrder_ < 0; ++i)
             visitChild(ctx, space, gWalkStack[i]);
@@ -550,25 +515,6 @@ void Node::visitChildren(RenderContext& ctx, const Affine& toWorld, uint8_t disp
     }
     if (--gWalkDepth == 0 && !gReleasesAfterWalk.empty())
         releaseDeferred();
-}
-
-bool Node::turnedBoxOffFrame(const ChildSpace& space) const {
-    const Affine& p = space.toWorld;
-    const Vec2 centre = p.apply(position_ + reachCentre_);
-    const Vec2 half(std::fabs(p.a) * reachHalf_.x + std::fabs(p.c) * reachHalf_.y,
-                    std::fabs(p.b) * reachHalf_.x + std::fabs(p.d) * reachHalf_.y);
-    return space.area.clearlyExcludes(centre, half,
-                                      space.spread + std::fabs(centre.x) + std::fabs(centre.y));
-}
-
-void Node::updateReach() const {
-    const Affine& t = localTransform_;
-    const float hw = 0.5f * drawnBox_.size.width, hh = 0.5f * drawnBox_.size.height;
-    const Vec2 mid(drawnBox_.origin.x + hw, drawnBox_.origin.y + hh);
-    reachCentre_ = Vec2(t.a * mid.x + t.c * mid.y, t.b * mid.x + t.d * mid.y) - anchorShift_;
-    reachHalf_ =
-        Vec2(std::fabs(t.a) * hw + std::fabs(t.c) * hh, std::fabs(t.b) * hw + std::fabs(t.d) * hh);
-    reachDirty_ = false;
 }
 
 void Node::draw(RenderContext&, const Affine&, uint8_t) {}

@@ -12,9 +12,11 @@
 
 #include "engine/core/Ref.h"
 #include "engine/core/Types.h"
+#include "engine/core/detail/CullingState.h"
 
 #include <concepts>
 #include <functional>
+#include <memory>
 #include <string>
 #include <typeinfo>
 #include <vector>
@@ -24,7 +26,13 @@ namespace engine {
 class Action;
 class Scene;
 class RenderContext;
+class ShownArea;
 class Node;
+namespace detail {
+class NodeCulling;
+class ChildIndex;
+struct ChildSpace;
+} // namespace detail
 
 template <class T, class... Args> T* createAutoreleased(Args&&... args);
 
@@ -85,7 +93,10 @@ public:
     float getRotation() const { return rotation_; }
 
     // --- appearance ---
-    void setVisible(bool visible) { visible_ = visible; }
+    void setVisible(bool visible) {
+        visible_ = visible;
+        noteCullingChange();
+    }
     bool isVisible() const { return visible_; }
 
     // 0..255. Applies to this node only unless cascading is enabled, in which case children
@@ -132,6 +143,12 @@ public:
     Node* getParent() const { return parent_; }
     void setLocalZOrder(int z);
     int getLocalZOrder() const { return localZOrder_; }
+    // The children stand still, or nearly (the field's ground, with a camera node above them
+    // moving them all): the drawing walk keeps them in an index and visits only those near the
+    // frame, instead of testing every one each frame. Any change of a child's place, shape or
+    // children rebuilds the index, so it pays only where such changes are rare.
+    void setChildrenIndexed(bool indexed);
+    bool areChildrenIndexed() const { return childIndex_ != nullptr; }
     // Re-sorts children by z-order if any order changed (the engine calls it before drawing and
     // touch dispatch).
     void sortAllChildren() {
@@ -191,10 +208,11 @@ public:
     // the walk can pass by nodes that would draw nothing this frame. A node of another type than
     // T records nothing and is always visited. createAutoreleased does this.
     template <class T> static T* noteOwnDrawing(T* node) {
+        using detail::OwnDrawing;
         if (typeid(*node) == typeid(T))
-            node->ownDrawing_ = WalksAsPlainNode<T>  ? OwnDrawing::NOTHING
-                                : DrawsOnlyItsBox<T> ? OwnDrawing::BOX
-                                                     : OwnDrawing::UNKNOWN;
+            node->cull_.ownDrawing = WalksAsPlainNode<T>  ? OwnDrawing::NOTHING
+                                     : DrawsOnlyItsBox<T> ? OwnDrawing::BOX
+                                                          : OwnDrawing::UNKNOWN;
         return node;
     }
 
@@ -203,21 +221,35 @@ public:
 protected:
     Node();
     // Called after any transform change (position, scale, rotation, anchor, size).
-    void markTransformDirty() { transformDirty_ = true; }
+    void markTransformDirty() {
+        transformDirty_ = true;
+        noteCullingChange();
+    }
     Vec2 anchor_{0.f, 0.f};
     // A node whose drawing is one quad over a known box of its local space (a sprite) tells it
     // here: when its type is known to draw no more (DrawsOnlyItsBox), the walk passes it by
     // unvisited while that box is wholly off the frame and its children would draw nothing either,
     // so most of a battle's sprites cost one box test a frame.
     void setDrawnBox(const Rect& box) {
-        drawnBox_ = box;
-        hasDrawnBox_ = true;
-        reachDirty_ = true;
+        cull_.drawnBox = box;
+        cull_.hasDrawnBox = true;
+        cull_.reachDirty = true;
+        noteCullingChange();
     }
-    const Rect& drawnBox() const { return drawnBox_; }
+    const Rect& drawnBox() const { return cull_.drawnBox; }
 
 private:
     friend class ActionManager;
+    friend class detail::NodeCulling;
+    friend class detail::ChildIndex;
+    // A still parent's index looks at this node: it goes stale.
+    void noteCullingChange() {
+        if (cull_.watchedByIndex)
+            staleIndexesAbove();
+    }
+    void staleIndexesAbove();
+    // The list of children changed (a child added or removed, or the order).
+    void childrenChanged();
     void insertChild(Node* child, int z);
     void sortChildrenNow();
     // The local-to-parent transform, brought up to date first (the drawing walk's way to it).
@@ -245,14 +277,9 @@ private:
     }
     void visitChildren(RenderContext& ctx, const Affine& toWorld, uint8_t displayed,
                        uint8_t handedDown);
-    // What the walk knows of a parent's space while it goes through the children.
-    struct ChildSpace;
-    void visitChild(RenderContext& ctx, const ChildSpace& space, Node* child);
-    bool drawsNothingIn(const ChildSpace& space) const;
-    bool boxedDrawsNothingIn(const ChildSpace& space) const;
-    bool loneLeafMisses(const ChildSpace& space) const;
-    bool boxOffFrame(const ChildSpace& space) const;
-    bool turnedBoxOffFrame(const ChildSpace& space) const;
+    void visitChild(RenderContext& ctx, const detail::ChildSpace& space, Node* child);
+    // The children this walk visits, in drawing order, onto the walk's stack.
+    void stackChildrenToVisit(const Affine& toWorld, const ShownArea& area);
     void detachChild(Node* child, bool cleanup);
 
     Vec2 position_;
@@ -286,16 +313,8 @@ private:
     // holder nodes at their parent's origin share the parent's world transform.
     mutable bool unturnedUnscaled_ = true;
     mutable bool identity_ = true;
-    Rect drawnBox_;
-    bool hasDrawnBox_ = false;
-    enum class OwnDrawing : uint8_t { UNKNOWN, NOTHING, BOX };
-    OwnDrawing ownDrawing_ = OwnDrawing::UNKNOWN;
-    // The drawn box in the parent's space, as a centre relative to the position and half sizes
-    // that hold it (turned boxes included): it changes with rotation, scale, anchor and box,
-    // not with moves, so most frames test a moved sprite without recomputing it.
-    void updateReach() const;
-    mutable bool reachDirty_ = true;
-    mutable Vec2 reachCentre_, reachHalf_;
+    detail::CullingState cull_;
+    std::unique_ptr<detail::ChildIndex> childIndex_;
 };
 
 // A scene is the root of a running graph. Its content size is the visible size.

@@ -37,6 +37,10 @@ class ShownArea {
 public:
     ShownArea() = default;
     ShownArea(float width, float height) : width_(width), height_(height), known_(true) {}
+    // Unknown, the area excludes nothing.
+    bool known() const { return known_; }
+    float width() const { return width_; }
+    float height() const { return height_; }
     // The box spanned by a quad's four corners lies wholly outside.
     bool excludes(const Vec2& p0, const Vec2& p1, const Vec2& p2, const Vec2& p3) const {
         if (!known_)

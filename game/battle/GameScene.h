@@ -217,6 +217,8 @@ private:
     void buildResultPanel();
     void addPauseOptionsButton();
 
+    // Holds the ground's tiles at their world places; placed at minus the camera offset.
+    engine::Node* groundField_ = nullptr;
     // The field's houses and pickups by their x, for the collision tests of the passes.
     tankparts::FieldIndex<HouseObject> houseIndex_;
     tankparts::FieldIndex<ToolsForTank> pickupIndex_;

@@ -100,8 +100,8 @@ void GameScene::driveHero() {
 }
 
 void GameScene::placeGround() {
-    for (GroundObject* tile : *groundList)
-        tile->sprite->setPosition(tile->worldX - offSetX, tile->worldY - offSetY);
+    if (groundField_)
+        groundField_->setPosition(-offSetX, -offSetY);
 }
 
 void GameScene::placeHouses() {

@@ -216,12 +216,17 @@ void GameScene::buildLevelDisplay() {
 }
 
 void GameScene::buildField() {
+    // The ground's tiles stand still under one camera node that the frame moves (placeGround);
+    // the walk finds the few on the frame by its index of them.
+    groundField_ = Node::create();
+    groundField_->setChildrenIndexed(true);
+    addChild(groundField_, 0);
     for (int c = kFirstTile; c <= kLastTile; ++c) {
         for (int r = kFirstTile; r <= kLastTile; ++r) {
             const float x = float(c) * groundWidth, y = float(r) * groundHeight;
             auto* tile = GroundObject::create();
             tile->initGroundObjectFirst(x, y, "ground3.png");
-            addChild(tile, 0);
+            groundField_->addChild(tile, 0);
             groundList->addObject(tile);
 
             if (c >= kFirstInnerTile && c <= kLastInnerTile && r >= kFirstInnerTile &&

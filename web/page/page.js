@@ -75,10 +75,115 @@
     else console.log(text);
   }
 
+  // The hidden input the game's edit boxes type through (see web/TextEntry.h): the game calls
+  // begin, place and end; the input's text goes to the box on every change, composition
+  // included, and shows what the box kept (its capitals and its length limit).
+  function makeTextEntry() {
+    const input = $("text-entry");
+    const entry = { areas: [], active: false };
+    let composing = false;
+    let pending = 0;
+
+    function toPage(r) {
+      const c = $("canvas").getBoundingClientRect();
+      return { left: c.left + r.left * c.width, top: c.top + r.top * c.height, width: r.width * c.width, height: r.height * c.height };
+    }
+    function put(r) {
+      const p = toPage(r);
+      input.style.left = p.left + "px";
+      input.style.top = p.top + "px";
+      input.style.width = Math.max(1, p.width) + "px";
+      input.style.height = Math.max(1, p.height) + "px";
+    }
+    function hide() {
+      input.style.left = "-1000px";
+    }
+    function finish(pressedReturn) {
+      if (!entry.active) return;
+      entry.active = false;
+      Module.ccall("vorlaskade_text_entry_end", null, ["number"], [pressedReturn ? 1 : 0]);
+      input.blur();
+      hide();
+      $("canvas").focus({ preventScroll: true });
+    }
+    function send() {
+      if (!entry.active) return;
+      const kept = Module.ccall("vorlaskade_text_entry_input", "string", ["string"], [input.value]);
+      if (!composing && kept !== input.value) {
+        input.value = kept;
+        input.setSelectionRange(kept.length, kept.length);
+      }
+    }
+
+    entry.place = put;
+    entry.begin = (text, selected, rect) => {
+      clearTimeout(pending);
+      entry.active = true;
+      put(rect);
+      input.value = text;
+      if (document.activeElement !== input) input.focus({ preventScroll: true });
+      if (selected) input.select();
+      else input.setSelectionRange(text.length, text.length);
+    };
+    entry.end = () => {
+      entry.active = false;
+      if (document.activeElement === input) input.blur();
+      hide();
+    };
+
+    input.addEventListener("input", send);
+    input.addEventListener("compositionstart", () => (composing = true));
+    input.addEventListener("compositionend", () => {
+      composing = false;
+      send();
+    });
+    // Keys typed into the input are the input's alone: the game's own keyboard handling (on
+    // the window) must not type them a second time.
+    input.addEventListener("keydown", (e) => {
+      e.stopPropagation();
+      if (e.key === "Enter") {
+        e.preventDefault();
+        finish(true);
+      } else if (e.key === "Escape") {
+        e.preventDefault();
+        finish(false);
+      }
+    });
+    input.addEventListener("keyup", (e) => e.stopPropagation());
+    input.addEventListener("keypress", (e) => e.stopPropagation());
+    input.addEventListener("blur", () => finish(false));
+
+    // A phone opens its keyboard only for a focus inside the player's own gesture, so a tap
+    // that ends on an edit box focuses the input at once; the game starts editing on the same
+    // tap a frame later. Should it not, the input lets go again.
+    document.addEventListener("touchend", (e) => {
+      const t = e.changedTouches[0];
+      if (!t || entry.active) return;
+      const c = $("canvas").getBoundingClientRect();
+      const area = entry.areas.find((a) => {
+        const p = toPage(a);
+        return t.clientX >= p.left && t.clientX <= p.left + p.width && t.clientY >= p.top && t.clientY <= p.top + p.height;
+      });
+      if (!area || !c.width) return;
+      put(area);
+      input.value = "";
+      input.focus({ preventScroll: true });
+      clearTimeout(pending);
+      pending = setTimeout(() => {
+        if (!entry.active) {
+          input.blur();
+          hide();
+        }
+      }, 700);
+    }, { capture: true, passive: true });
+    return entry;
+  }
+
   function startGame(site, content) {
     setStatus("Starting…");
     window.Module = {
       canvas: $("canvas"),
+      textEntry: makeTextEntry(),
       arguments: argumentsFromAddress(),
       getPreloadedPackage: () => content,
       print: logLine,

@@ -79,8 +79,19 @@ function comparePictures(a, b, tolerance) {
 
 // Every page keeps its console; page errors and console errors are kept apart as well, and a
 // page closed with `closeClean` must have none.
-async function openPage(browser, url, viewport) {
-  const page = await browser.newPage();
+// Each page opens in a profile of its own (a first visit, no saved state) unless it is given the
+// `context` of another.
+async function openPage(browser, url, viewport, context = null) {
+  const own = context ? null : await browser.createBrowserContext();
+  const page = await (context || own).newPage();
+  page.context = context || own;
+  if (own) {
+    const close = page.close.bind(page);
+    page.close = async () => {
+      await close();
+      await own.close();
+    };
+  }
   const log = [];
   const errors = [];
   page.on("console", (m) => {
@@ -196,8 +207,8 @@ async function savedStateSurvivesReload(browser, base) {
   const box = toCss(b, viewport, { x: b.visible_width / 2, y: 0.38 * b.visible_height });
   await page.mouse.click(box.x, box.y);
   await waitForFrames(page, b.frame + 3);
-  // The box keeps at most 8 characters: clear the default name first.
-  for (let i = 0; i < 12; i++) await page.keyboard.press("Backspace");
+  // The default name is longer than the box's 8 characters: editing selects it whole, so the
+  // first key typed replaces it.
   await page.keyboard.type("Brennvik");
   await page.keyboard.press("Enter");
   await waitFor(page, "name saved", async () => {
@@ -278,6 +289,61 @@ async function phoneTwoThumbs(browser, base) {
   await closeClean(page, "the phone");
 }
 
+async function touchOf(page) {
+  const client = await page.createCDPSession();
+  const touch = (type, points) =>
+    client.send("Input.dispatchTouchEvent", {
+      type,
+      touchPoints: points.map(([id, p]) => ({ id, x: p.x, y: p.y, radiusX: 4, radiusY: 4, force: 1 })),
+    });
+  touch.tap = async (p) => {
+    await touch("touchStart", [[1, p]]);
+    await sleep(60);
+    await touch("touchEnd", []);
+  };
+  touch.client = client;
+  return touch;
+}
+
+// A phone's on-screen keyboard: a tap on the name box focuses the page's text input (the
+// keyboard opens for it), the input method composes and then commits the text, Done ends it.
+async function phoneTypesName(browser, base) {
+  const viewport = { width: 667, height: 375, deviceScaleFactor: 2, isMobile: true, hasTouch: true, isLandscape: true };
+  const page = await openPage(browser, `${base}/`, viewport);
+  const touch = await touchOf(page);
+  const b = await waitForFrames(page, 20);
+  const box = toCss(b, viewport, { x: b.visible_width / 2, y: 0.38 * b.visible_height });
+  await touch.tap(box);
+  const input = await waitFor(page, "the text input takes the focus", () => readQuietly(page, `(() => {
+    const e = document.activeElement;
+    if (!e || e.id !== "text-entry" || !Module.textEntry.active) return null;
+    const r = e.getBoundingClientRect();
+    return { left: r.left, top: r.top, right: r.right, bottom: r.bottom, value: e.value,
+      selected: e.selectionEnd - e.selectionStart, autocapitalize: e.getAttribute("autocapitalize"),
+      enterkeyhint: e.getAttribute("enterkeyhint") };
+  })()`), 5000);
+  check(input.left <= box.x && box.x <= input.right && input.top <= box.y && box.y <= input.bottom &&
+    input.autocapitalize === "off" && input.enterkeyhint === "done",
+    "a tap on the name box focuses a text input over it", JSON.stringify(input));
+  check(input.value === "player0128" && input.selected === input.value.length,
+    "the default name, longer than the box allows, is selected whole", `${input.selected} of "${input.value}"`);
+  await page.screenshot({ path: path.join(shots, "phone-name-selected.png") });
+  await touch.client.send("Input.imeSetComposition", { text: "bren", selectionStart: 4, selectionEnd: 4 });
+  await waitForFrames(page, b.frame + 2);
+  const composing = await saved(page);
+  await touch.client.send("Input.insertText", { text: "brennvik-ten" });
+  await page.keyboard.press("Enter");
+  const typed = await waitFor(page, "the name is typed", async () => {
+    const s = await saved(page);
+    return s && s.name !== "player0128" && s.name !== composing.name ? s : null;
+  }, 5000);
+  const after = await readQuietly(page, `document.activeElement ? document.activeElement.id : ""`);
+  check(composing.name === "Bren" && typed.name === "Brennvik" && after !== "text-entry",
+    "the keyboard's composed and committed text types the name, capped at 8; Done ends it",
+    `composing "${composing.name}", typed "${typed.name}", focus on "${after}"`);
+  await closeClean(page, "typing on a phone");
+}
+
 async function autoplayMatchesNative(browser, base) {
   const frames = Number(args["match-frames"]);
   const viewport = { width: 960, height: 640, deviceScaleFactor: 1 };
@@ -342,7 +408,7 @@ const browser = await puppeteer.launch({
 });
 try {
   const only = args.only ? args.only.split(",") : null;
-  for (const step of [plainAddressPlaysWithSound, frontPageMatchesNative, savedStateSurvivesReload, phoneTwoThumbs, badInputIsExplained, autoplayMatchesNative]) {
+  for (const step of [plainAddressPlaysWithSound, frontPageMatchesNative, savedStateSurvivesReload, phoneTypesName, phoneTwoThumbs, badInputIsExplained, autoplayMatchesNative]) {
     if (only && !only.includes(step.name)) continue;
     const t0 = Date.now();
     try {

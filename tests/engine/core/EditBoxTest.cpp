@@ -140,20 +140,45 @@ TEST_F(EditBoxTest, PlaceholderShowsOnlyWhileEmpty) {
 
 namespace {
 
-// The limit is for typing: a longer name set by the game shows whole and survives a tap, and
-// typing into it adds nothing until characters are deleted.
-TEST_F(EditBoxTest, LongerTextSetByTheGameIsKeptAndTypingStopsAtTheLimit) {
+// The limit is for typing: a longer name set by the game shows whole and survives a tap. Editing
+// that starts on a name at or over the limit selects it, so the first character typed replaces
+// it; Backspace deletes one character and drops the selection, as does ending the edit.
+TEST_F(EditBoxTest, ANameAtTheLimitIsSelectedWholeAndTypingReplacesIt) {
     box->setMaxLength(8);
+    struct Case {
+        std::string name;
+        std::vector<std::string> keys; // "<" is Backspace
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"player0128", {"x", "yz"}, "xyz"},
+        {"Brennvik", {"Q"}, "Q"},                // exactly at the limit
+        {"player0128", {"<", "x"}, "player012"}, // still past the limit: typing adds nothing
+        {"Brennvik", {"<", "x"}, "Brennvix"},    // one deleted, one typed at the end
+        {"Ada", {"m"}, "Adam"},                  // under the limit: typing appends
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name + " -> " + c.expected);
+        box->setText(c.name);
+        EXPECT_EQ(box->getText(), c.name);
+        box->beginEditing();
+        EXPECT_EQ(box->isTextSelected(), utf8::length(c.name) >= 8);
+        for (const std::string& k : c.keys) {
+            if (k == "<")
+                box->deleteBackward();
+            else
+                box->insertText(k);
+        }
+        EXPECT_EQ(box->getText(), c.expected);
+        EXPECT_FALSE(box->isTextSelected());
+        box->endEditing();
+    }
     box->setText("player0128");
-    EXPECT_EQ(box->getText(), "player0128");
     box->beginEditing();
-    box->insertText("x");
-    EXPECT_EQ(box->getText(), "player0128");
-    box->deleteBackward();
-    box->deleteBackward();
-    box->deleteBackward();
-    box->insertText("yz");
-    EXPECT_EQ(box->getText(), "player0y");
+    box->endEditing();
+    EXPECT_FALSE(box->isTextSelected());
+    box->beginEditing();
+    EXPECT_TRUE(box->isTextSelected()); // each new edit offers it again
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace engine;
@@ -358,13 +359,9 @@ bool sameQuad(const Quad& a, const Quad& b) {
     return true;
 }
 
-} // namespace
-
-TEST_F(SpriteTest, TheWalkSkipsExactlyTheQuadsWhollyOffTheFrame) {
-    // Holders (plain nodes) carrying sprites, across and around the frame's edges, turned,
-    // scaled and flipped: the walk must hand over exactly the quads a backend would keep of the
-    // full list, in the same order, bit for bit.
-    RefPtr<Node> root(Node::create());
+// Holders (plain nodes) carrying sprites, across and around a 96 x 64 frame's edges, turned,
+// scaled and flipped, some with a badge; and a sprite carrying a child sprite.
+void addSpriteGrid(Node* root) {
     int placed = 0;
     for (float x = -40.f; x <= 136.f; x += 11.5f) {
         for (float y = -30.f; y <= 94.f; y += 15.5f) {
@@ -402,7 +399,15 @@ TEST_F(SpriteTest, TheWalkSkipsExactlyTheQuadsWhollyOffTheFrame) {
     parent->setPosition(-30, 20);
     parent->addChild(Sprite::create("sheets/sheet.png", Rect(0, 0, 16, 8)));
     root->addChild(parent);
+}
 
+} // namespace
+
+TEST_F(SpriteTest, TheWalkSkipsExactlyTheQuadsWhollyOffTheFrame) {
+    // The walk must hand over exactly the quads a backend would keep of the full list, in the
+    // same order, bit for bit.
+    RefPtr<Node> root(Node::create());
+    addSpriteGrid(root.get());
     RecordingContext everything;
     root->visit(everything, Affine{}, 255);
     const ShownArea frame(96, 64);
@@ -418,6 +423,82 @@ TEST_F(SpriteTest, TheWalkSkipsExactlyTheQuadsWhollyOffTheFrame) {
     ASSERT_EQ(framed.quads.size(), kept.size());
     for (size_t i = 0; i < kept.size(); ++i)
         EXPECT_TRUE(sameQuad(framed.quads[i].quad, kept[i].quad)) << "quad " << i;
+}
+
+TEST_F(SpriteTest, AnIndexedParentDrawsWhatTheFullWalkDrawsAsItsChildrenChange) {
+    // Two copies of the grid, one of them kept in an index, under one camera node each: every
+    // camera place and scale, and every change of a child, must give the same quads bit for bit.
+    RefPtr<Node> plain(Node::create()), indexed(Node::create());
+    addSpriteGrid(plain.get());
+    addSpriteGrid(indexed.get());
+    indexed->setChildrenIndexed(true);
+    ASSERT_TRUE(indexed->areChildrenIndexed());
+    // The i-th child's sprite (a holder's, or the child itself), in both copies.
+    auto sprites = [&](size_t i) {
+        auto spriteOf = [i](Node* root) {
+            Node* child = root->getChildren().at(i);
+            return child->getChildrenCount() == 1 && !dynamic_cast<Sprite*>(child)
+                       ? child->getChildren()[0]
+                       : child;
+        };
+        return std::pair<Node*, Node*>(spriteOf(plain.get()), spriteOf(indexed.get()));
+    };
+    auto both = [&](size_t i, const std::function<void(Node*)>& change) {
+        auto [a, b] = sprites(i);
+        change(a);
+        change(b);
+    };
+    const Affine cameras[] = {
+        {},
+        {1, 0, 0, 1, -37.25f, 12.5f},
+        {2, 0, 0, 2, -80, -30},
+        {-1, 0, 0, 0.5f, 120, 10},
+        {1, 0, 0, 1, 5000, 5000},         // everything far off
+        {0.8f, 0.6f, -0.6f, 0.8f, 10, 0}, // turned: the index steps aside
+    };
+    size_t onFrame = 0, offFrame = 0;
+    auto expectSame = [&](const char* what) {
+        for (const Affine& camera : cameras) {
+            FramedContext a, b;
+            plain->visit(a, camera, 255);
+            indexed->visit(b, camera, 255);
+            ASSERT_EQ(a.quads.size(), b.quads.size()) << what << " at x " << camera.tx;
+            for (size_t q = 0; q < a.quads.size(); ++q)
+                EXPECT_TRUE(sameQuad(a.quads[q].quad, b.quads[q].quad)) << what << ", quad " << q;
+            (a.quads.empty() ? offFrame : onFrame) += 1;
+        }
+    };
+    // Each change below brings a child that was off the frame onto it (at the first camera), so
+    // an index that missed the change would leave its quads out.
+    expectSame("as built");
+    both(8, [](Node* s) { s->setPosition(40, 30); });
+    expectSame("moved on");
+    both(40, [](Node* s) { s->getParent()->setVisible(false); });
+    expectSame("hidden");
+    both(40, [](Node* s) { s->getParent()->setVisible(true); });
+    expectSame("shown again");
+    both(12, [](Node* s) { static_cast<Sprite*>(s)->setTextureRect(Rect(0, 0, 64, 32)); });
+    expectSame("given a larger picture");
+    both(16, [](Node* s) { s->setScale(12); });
+    expectSame("scaled");
+    both(20, [](Node* s) {
+        Sprite* badge = Sprite::create("sheets/sheet.png", Rect(0, 0, 8, 8));
+        badge->setPosition(40, 4);
+        s->addChild(badge);
+    });
+    expectSame("given a child on the frame");
+    both(28, [](Node* s) { s->getParent()->setPosition(0, 50); });
+    expectSame("a holder moved");
+    both(5, [](Node* s) { s->getParent()->removeFromParent(); });
+    expectSame("one removed");
+    for (Node* root : {plain.get(), indexed.get()}) {
+        Sprite* late = Sprite::create("sheets/sheet.png", Rect(0, 0, 16, 8));
+        late->setPosition(50, 20);
+        root->addChild(late, -1); // drawn first
+    }
+    expectSame("one added in front");
+    EXPECT_GT(onFrame, 0u);
+    EXPECT_GT(offFrame, 0u);
 }
 
 TEST_F(SpriteTest, OffFrameSpritesAreDrawnAgainOnceBackOrWhenTheirChildrenAreOn) {

@@ -1,16 +1,11 @@
 #include "engine/render/gl/detail/GlRenderer.h"
 
 #include "engine/core/Log.h"
-#include "engine/core/detail/ImageDecode.h"
 #include "engine/render/gl/detail/GlCheck.h"
-
-#include <GLES2/gl2ext.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
-#include <cstring>
-#include <utility>
 
 namespace engine::gl {
 
@@ -91,7 +86,7 @@ void GlRenderer::warmUpDrawing() const {
 }
 
 GlRenderer::~GlRenderer() {
-    releaseCaptureTarget();
+    capture_.release();
     store_.reset();
     if (vbo_)
         glDeleteBuffers(1, &vbo_);
@@ -155,25 +150,9 @@ void GlRenderer::setBlending(bool enabled) {
 void GlRenderer::setProjection(float designW, float designH) {
     projectionX_ = 2.f / designW;
     projectionY_ = 2.f / designH;
-    if (alphaTest_)
-        alphaTest_->setProjection(projectionX_, projectionY_, -1.f, -1.f);
+    clips_.setProjection(projectionX_, projectionY_);
     // Last, so the plain program is the one bound for the frame.
     plain_->setProjection(projectionX_, projectionY_, -1.f, -1.f);
-}
-
-SpriteProgram* GlRenderer::alphaTestProgram() {
-    if (!alphaTest_ && !alphaTestFailed_) {
-        alphaTest_ = std::make_unique<SpriteProgram>(true);
-        if (!alphaTest_->valid()) {
-            alphaTest_.reset();
-            alphaTestFailed_ = true;
-            logTagged(LogLevel::ERROR, "render",
-                      "the alpha-test shader did not build; stencil shapes use their whole quads");
-            return nullptr;
-        }
-        alphaTest_->setProjection(projectionX_, projectionY_, -1.f, -1.f);
-    }
-    return alphaTest_.get();
 }
 
 void GlRenderer::beginFrame(const Size& framePixels, const Size& designPoints) {
@@ -187,8 +166,7 @@ void GlRenderer::beginFrame(const Size& framePixels, const Size& designPoints) {
     setShownArea(ShownArea(designW_, designH_));
     current_ = {};
     uploadsAtFrameStart_ = store_->uploads();
-    clips_.clear();
-    stencilLayers_ = cpuLayers_ = cpuMarks_ = 0;
+    clips_.reset();
     presented_ = false;
     lastTexture_ = nullptr;
 
@@ -227,11 +205,8 @@ void GlRenderer::endFrame() {
     flush();
     if (!clips_.empty()) {
         logTagged(LogLevel::WARN, "render", "frame ended with %zu open clipping layers",
-                  clips_.size());
-        clips_.clear();
-        stencilLayers_ = cpuLayers_ = cpuMarks_ = 0;
-        GL_CHECK(glDisable(GL_STENCIL_TEST));
-        GL_CHECK(glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE));
+                  clips_.depth());
+        clips_.abandon();
     }
     current_.textureUploads = store_->uploads() - uploadsAtFrameStart_;
     current_.atlasPages = unsigned(store_->pageCount());
@@ -287,30 +262,22 @@ void GlRenderer::drawQuad(const Texture* texture, const Quad& quad, BlendMode bl
         ++current_.culledQuads;
         return;
     }
-    if (!clips_.empty()) {
-        ClipLayer& top = clips_.back();
-        if (top.drawingShape && !top.inStencil) {
-            // The layer decides how it clips once its shape is complete.
-            top.shape.push_back({RefPtr<Texture>(const_cast<Texture*>(texture)), quad, blend});
-            return;
-        }
-        if (!top.drawingShape && cpuLayers_ > 0 && cpuMarks_ == 0) {
-            Quad cut;
-            switch (clipByCpuLayers(quad, cut)) {
-            case QuadCut::INSIDE:
-                break;
-            case QuadCut::OUTSIDE:
-                return;
-            case QuadCut::CUT:
-                appendQuad(texture, cut, blend);
-                return;
-            case QuadCut::CANNOT:
-                markCpuLayers();
-                break;
-            }
-        }
+    if (clips_.empty()) {
+        appendQuad(texture, quad, blend);
+        return;
     }
-    appendQuad(texture, quad, blend);
+    Quad cut;
+    switch (clips_.route(texture, quad, blend, cut)) {
+    case ClipStack::Route::AS_IS:
+        appendQuad(texture, quad, blend);
+        break;
+    case ClipStack::Route::CUT:
+        appendQuad(texture, cut, blend);
+        break;
+    case ClipStack::Route::DROPPED:
+    case ClipStack::Route::HELD:
+        break;
+    }
 }
 
 void GlRenderer::appendQuad(const Texture* texture, const Quad& quad, BlendMode blend) {
@@ -362,19 +329,20 @@ void GlRenderer::appendQuad(const Texture* texture, const Quad& quad, BlendMode 
 }
 
 // ---- clipping ----
-//
-// Inside the region of stencil level n the stencil holds n. A new level marks its shape by
-// raising the parent's pixels (value n - 1) that the shape covers to n. Inverted levels first
-// raise the parent's whole region to n and then lower the shape back to n - 1. Popping lowers
-// every n back to n - 1, which restores the parent's region exactly.
-//
-// A layer's shape is held back until it is complete. When it turns out to be one upright
-// rectangle on the frame (or one with an upright rectangular transparent hole, inverted), the
-// layer takes no stencil level: the content's quads are cut to it as they arrive and batch with
-// everything around them. Content it cannot cut (turned, shaded) makes the stencil mark such
-// layers after all, on top of the real levels, until the clip stack next changes.
 
-void GlRenderer::stencilFullArea() {
+void GlRenderer::pushClip(bool inverted, float alphaThreshold) {
+    clips_.push(inverted, alphaThreshold);
+}
+
+void GlRenderer::endStencilShape() {
+    clips_.endShape();
+}
+
+void GlRenderer::popClip() {
+    clips_.pop();
+}
+
+void GlRenderer::coverDesignArea() {
     Quad q;
     q.bl.pos = {0.f, 0.f};
     q.br.pos = {designW_, 0.f};
@@ -384,133 +352,9 @@ void GlRenderer::stencilFullArea() {
     flush();
 }
 
-void GlRenderer::applyStencilForContent() {
-    if (stencilLevel() == 0) {
-        GL_CHECK(glDisable(GL_STENCIL_TEST));
-        return;
-    }
-    GL_CHECK(glEnable(GL_STENCIL_TEST));
-    GL_CHECK(glStencilFunc(GL_EQUAL, stencilLevel(), 0xFF));
-    GL_CHECK(glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP));
-}
-
-void GlRenderer::beginStencilShape(bool inverted, float alphaThreshold) {
-    flush();
-    const GLint parent = stencilLevel();
-    if (parent >= 255)
-        logTagged(LogLevel::ERROR, "render", "clipping nested deeper than the stencil allows");
-    ++current_.stencilLayers;
-    GL_CHECK(glEnable(GL_STENCIL_TEST));
-    GL_CHECK(glStencilMask(0xFF));
-    GL_CHECK(glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE));
-    if (inverted) {
-        if (parent == 0) {
-            // The whole frame is the parent's region: raise it by clearing, not drawing.
-            GL_CHECK(glClearStencil(1));
-            GL_CHECK(glClear(GL_STENCIL_BUFFER_BIT));
-            GL_CHECK(glClearStencil(0));
-        } else {
-            GL_CHECK(glStencilFunc(GL_EQUAL, parent, 0xFF));
-            GL_CHECK(glStencilOp(GL_KEEP, GL_KEEP, GL_INCR));
-            stencilFullArea();
-        }
-        GL_CHECK(glStencilFunc(GL_EQUAL, parent + 1, 0xFF));
-        GL_CHECK(glStencilOp(GL_KEEP, GL_KEEP, GL_DECR));
-    } else {
-        GL_CHECK(glStencilFunc(GL_EQUAL, parent, 0xFF));
-        GL_CHECK(glStencilOp(GL_KEEP, GL_KEEP, GL_INCR));
-    }
-    // At a threshold of 1 or more the whole stencil quad counts, so no texel test is needed
-    // (shapes marked one after another may follow one that had it).
-    SpriteProgram* program = alphaThreshold < 1.f ? alphaTestProgram() : nullptr;
-    if (program)
-        program->setAlphaThreshold(alphaThreshold);
-    (program ? program : plain_.get())->use();
-}
-
-void GlRenderer::endStencilWrites() {
-    flush();
+void GlRenderer::usePlainProgram() {
     plain_->use();
-    GL_CHECK(glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE));
-    applyStencilForContent();
 }
-
-void GlRenderer::moveShapeToStencil(ClipLayer& layer) {
-    beginStencilShape(layer.inverted, layer.alphaThreshold);
-    ++stencilLayers_;
-    layer.inStencil = true;
-    for (const HeldQuad& q : layer.shape)
-        appendQuad(q.texture.get(), q.quad, q.blend);
-    layer.shape.clear();
-}
-
-void GlRenderer::lowerStencilLevel() {
-    const GLint level = stencilLevel();
-    if (level == 1) {
-        // Below the outermost level the stencil is 0 everywhere: a clear restores it without
-        // a draw.
-        GL_CHECK(glStencilMask(0xFF));
-        GL_CHECK(glClear(GL_STENCIL_BUFFER_BIT));
-    } else {
-        GL_CHECK(glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE));
-        GL_CHECK(glStencilFunc(GL_EQUAL, level, 0xFF));
-        GL_CHECK(glStencilOp(GL_KEEP, GL_KEEP, GL_DECR));
-        stencilFullArea();
-        GL_CHECK(glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE));
-    }
-}
-
-void GlRenderer::pushClip(bool inverted, float alphaThreshold) {
-    // A clipping node inside a stencil shape: the outer shape goes to the stencil as it stands.
-    if (!clips_.empty() && clips_.back().drawingShape && !clips_.back().inStencil) {
-        dropCpuMarks();
-        moveShapeToStencil(clips_.back());
-    }
-    dropCpuMarks();
-    ClipLayer layer;
-    layer.inverted = inverted;
-    layer.alphaThreshold = alphaThreshold;
-    clips_.push_back(std::move(layer));
-}
-
-void GlRenderer::endStencilShape() {
-    if (clips_.empty() || !clips_.back().drawingShape)
-        return;
-    ClipLayer& layer = clips_.back();
-    layer.drawingShape = false;
-    if (!layer.inStencil && makeCpuClip(layer)) {
-        layer.onCpu = true;
-        ++cpuLayers_;
-        ++current_.cpuClips;
-        return;
-    }
-    if (!layer.inStencil)
-        moveShapeToStencil(layer);
-    endStencilWrites();
-}
-
-void GlRenderer::popClip() {
-    if (clips_.empty()) {
-        logTagged(LogLevel::WARN, "render", "popClip without a clipping layer");
-        return;
-    }
-    if (clips_.back().drawingShape)
-        endStencilShape();
-    dropCpuMarks();
-    if (clips_.back().onCpu) {
-        // Its content was cut as it came: nothing to undo, and the batch goes on.
-        clips_.pop_back();
-        --cpuLayers_;
-        return;
-    }
-    flush();
-    lowerStencilLevel();
-    clips_.pop_back();
-    --stencilLayers_;
-    applyStencilForContent();
-}
-
-// ---- clipping on the CPU ----
 
 // Design points to the pixels drawn into: the design area's place on the screen, or the whole
 // capture target.
@@ -526,218 +370,20 @@ PixelAxis GlRenderer::pixelAxisY() const {
     return {double(viewY_), double(viewH_) / double(designH_)};
 }
 
-const AlphaHole& GlRenderer::alphaHoleOf(Texture& texture) {
-    for (const TextureHole& h : holes_)
-        if (h.texture.get() == &texture && h.version == texture.version())
-            return h.hole;
-    // A few stencil images are in use at a time; each is looked at once per version.
-    constexpr size_t kKept = 4;
-    if (holes_.size() >= kKept)
-        holes_.erase(holes_.begin());
-    holes_.push_back({RefPtr<Texture>(&texture), texture.version(), findAlphaHole(texture)});
-    return holes_.back().hole;
-}
-
-bool GlRenderer::shapeMarksWholeQuad(const HeldQuad& shape, float alphaThreshold, AlphaHole& hole) {
-    // A threshold of 1 (or no alpha test to be had) marks whole quads, and the white texel of
-    // solid quads passes any threshold below 1.
-    if (alphaThreshold >= 1.f || alphaTestFailed_ || !shape.texture)
-        return true;
-    hole = alphaHoleOf(*shape.texture);
-    if (!hole.rectangular)
-        return false;
-    if (hole.empty())
-        return float(hole.minAlpha) / 255.f > alphaThreshold;
-    return false;
-}
-
-bool GlRenderer::makeCpuClip(ClipLayer& layer) {
-    if (!clipOnCpu_ || layer.shape.size() > 1)
-        return false;
-    CpuClip& clip = layer.cpu;
-    if (layer.shape.empty()) {
-        // Nothing of the shape is on the frame: an inverted layer shows everything, a plain one
-        // nothing.
-        clip.limited = layer.inverted;
-        clip.within = Rect();
-        clip.keepsNothing = !layer.inverted;
-        return true;
-    }
-    const HeldQuad& shape = layer.shape.front();
-    const Quad& q = shape.quad;
-    if (!isUpright(q))
-        return false;
-    const PixelAxis ax = pixelAxisX(), ay = pixelAxisY();
-    float x0 = 0, x1 = 0, y0 = 0, y1 = 0;
-    if (!coveredSpan(q.bl.pos.x, q.br.pos.x, ax, x0, x1) ||
-        !coveredSpan(q.bl.pos.y, q.tl.pos.y, ay, y0, y1))
-        return false;
-    const Rect covered(x0, y0, x1 - x0, y1 - y0);
-    AlphaHole hole;
-    const bool whole = shapeMarksWholeQuad(shape, layer.alphaThreshold, hole);
-    if (!layer.inverted) {
-        if (!whole)
-            return false;
-        clip.keep = covered;
-        return true;
-    }
-    clip.limited = true;
-    clip.within = covered;
-    if (whole) {
-        clip.keepsNothing = true;
-        return true;
-    }
-    // Only an alpha test at 0 leaves an exactly rectangular hole under linear filtering; the
-    // texture must lie upright in the quad.
-    if (layer.alphaThreshold != 0.f || hole.empty() || q.bl.u != q.tl.u || q.br.u != q.tr.u ||
-        q.bl.v != q.br.v || q.tl.v != q.tr.v)
-        return false;
-    const float w = float(shape.texture->getPixelsWide()),
-                h = float(shape.texture->getPixelsHigh());
-    bool emptyX = false, emptyY = false;
-    if (!holeSpan(q.bl.pos.x, q.br.pos.x, q.bl.u * w, q.br.u * w, hole.x0, hole.x1, ax, x0, x1,
-                  emptyX) ||
-        !holeSpan(q.bl.pos.y, q.tl.pos.y, q.bl.v * h, q.tl.v * h, hole.y0, hole.y1, ay, y0, y1,
-                  emptyY))
-        return false;
-    clip.keepsNothing = emptyX || emptyY;
-    clip.keep = Rect(x0, y0, x1 - x0, y1 - y0);
-    return true;
-}
-
-QuadCut GlRenderer::clipByCpuLayers(const Quad& quad, Quad& out) const {
-    out = quad;
-    bool cut = false;
-    for (const ClipLayer& layer : clips_) {
-        if (!layer.onCpu)
-            continue;
-        const CpuClip& c = layer.cpu;
-        Quad next;
-        if (c.limited) {
-            // Wholly outside an inverted shape: shown; across its edge: the stencil's work.
-            Quad probe;
-            const QuadCut against = cutQuad(out, c.within, probe);
-            if (against == QuadCut::OUTSIDE)
-                continue;
-            if (against != QuadCut::INSIDE)
-                return QuadCut::CANNOT;
-        }
-        if (c.keepsNothing)
-            return QuadCut::OUTSIDE;
-        switch (cutQuad(out, c.keep, next)) {
-        case QuadCut::INSIDE:
-            break;
-        case QuadCut::OUTSIDE:
-            return QuadCut::OUTSIDE;
-        case QuadCut::CUT:
-            out = next;
-            cut = true;
-            break;
-        case QuadCut::CANNOT:
-            return QuadCut::CANNOT;
-        }
-    }
-    return cut ? QuadCut::CUT : QuadCut::INSIDE;
-}
-
-void GlRenderer::markCpuLayers() {
-    for (ClipLayer& layer : clips_) {
-        if (!layer.onCpu)
-            continue;
-        beginStencilShape(layer.inverted, layer.alphaThreshold);
-        ++cpuMarks_;
-        for (const HeldQuad& q : layer.shape)
-            appendQuad(q.texture.get(), q.quad, q.blend);
-    }
-    endStencilWrites();
-}
-
-void GlRenderer::dropCpuMarks() {
-    if (cpuMarks_ == 0)
-        return;
-    flush();
-    while (cpuMarks_ > 0) {
-        lowerStencilLevel();
-        --cpuMarks_;
-    }
-    applyStencilForContent();
-}
-
 // ---- capture for transitions ----
-
-bool GlRenderer::ensureCaptureTarget(int w, int h) {
-    if (captureFbo_ && captureW_ == w && captureH_ == h)
-        return true;
-    releaseCaptureTarget();
-    GL_CHECK(glGenTextures(1, &captureTexture_));
-    GL_CHECK(glBindTexture(GL_TEXTURE_2D, captureTexture_));
-    GL_CHECK(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST));
-    GL_CHECK(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST));
-    GL_CHECK(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE));
-    GL_CHECK(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE));
-    GL_CHECK(glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr));
-    GL_CHECK(glGenFramebuffers(1, &captureFbo_));
-    GL_CHECK(glBindFramebuffer(GL_FRAMEBUFFER, captureFbo_));
-    GL_CHECK(glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
-                                    captureTexture_, 0));
-    const char* ext = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
-    if (ext && std::strstr(ext, "GL_OES_packed_depth_stencil")) {
-        GL_CHECK(glGenRenderbuffers(1, &captureDepthStencil_));
-        GL_CHECK(glBindRenderbuffer(GL_RENDERBUFFER, captureDepthStencil_));
-        GL_CHECK(glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8_OES, w, h));
-        GL_CHECK(glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER,
-                                           captureDepthStencil_));
-        GL_CHECK(glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
-                                           captureDepthStencil_));
-    } else {
-        // Without packed depth-stencil the scene still needs its stencil for clipping nodes.
-        GL_CHECK(glGenRenderbuffers(1, &captureStencil_));
-        GL_CHECK(glBindRenderbuffer(GL_RENDERBUFFER, captureStencil_));
-        GL_CHECK(glRenderbufferStorage(GL_RENDERBUFFER, GL_STENCIL_INDEX8, w, h));
-        GL_CHECK(glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
-                                           captureStencil_));
-    }
-    GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
-    GL_CHECK(glBindFramebuffer(GL_FRAMEBUFFER, GLuint(defaultFramebuffer_)));
-    if (status != GL_FRAMEBUFFER_COMPLETE) {
-        logTagged(LogLevel::ERROR, "render", "capture target incomplete (0x%04x)", status);
-        releaseCaptureTarget();
-        return false;
-    }
-    captureW_ = w;
-    captureH_ = h;
-    return true;
-}
-
-void GlRenderer::releaseCaptureTarget() {
-    if (captureFbo_)
-        glDeleteFramebuffers(1, &captureFbo_);
-    if (captureTexture_)
-        glDeleteTextures(1, &captureTexture_);
-    if (captureDepthStencil_)
-        glDeleteRenderbuffers(1, &captureDepthStencil_);
-    if (captureStencil_)
-        glDeleteRenderbuffers(1, &captureStencil_);
-    captureFbo_ = captureTexture_ = captureDepthStencil_ = captureStencil_ = 0;
-    captureW_ = captureH_ = 0;
-    hasCapture_ = false;
-}
 
 void GlRenderer::beginCapture() {
     if (capturing_) {
         logTagged(LogLevel::WARN, "render", "nested capture ignored");
         return;
     }
-    dropCpuMarks();
+    clips_.dropCpuMarks();
     flush();
-    if (!ensureCaptureTarget(frameW_, frameH_))
+    if (!capture_.ensure(frameW_, frameH_, GLuint(defaultFramebuffer_)))
         return;
     capturing_ = true;
-    screenClips_.swap(clips_);
-    clips_.clear();
-    screenStencilLayers_ = std::exchange(stencilLayers_, 0);
-    screenCpuLayers_ = std::exchange(cpuLayers_, 0);
-    GL_CHECK(glBindFramebuffer(GL_FRAMEBUFFER, captureFbo_));
+    clips_.setAsideForCapture();
+    GL_CHECK(glBindFramebuffer(GL_FRAMEBUFFER, capture_.framebuffer()));
     GL_CHECK(glViewport(0, 0, frameW_, frameH_));
     GL_CHECK(glDisable(GL_STENCIL_TEST));
     GL_CHECK(glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE));
@@ -750,21 +396,16 @@ void GlRenderer::endCapture() {
     if (!capturing_)
         return;
     flush();
-    while (!clips_.empty())
-        popClip();
+    clips_.popAll();
     capturing_ = false;
-    hasCapture_ = true;
-    clips_.swap(screenClips_);
-    screenClips_.clear();
-    stencilLayers_ = screenStencilLayers_;
-    cpuLayers_ = screenCpuLayers_;
+    capture_.setHoldsFrame();
     GL_CHECK(glBindFramebuffer(GL_FRAMEBUFFER, GLuint(defaultFramebuffer_)));
     GL_CHECK(glViewport(viewX_, viewY_, viewW_, viewH_));
-    applyStencilForContent();
+    clips_.bringBackAfterCapture();
 }
 
 void GlRenderer::drawCaptureRadial(float sweptFraction) {
-    if (!hasCapture_ || capturing_)
+    if (!capture_.holdsFrame() || capturing_)
         return;
     const float swept = std::clamp(sweptFraction, 0.f, 1.f);
     if (swept >= 1.f)
@@ -774,35 +415,8 @@ void GlRenderer::drawCaptureRadial(float sweptFraction) {
         setBlend(BlendMode::PREMULTIPLIED);
     setBlending(true);
 
-    // Angles run clockwise from twelve o'clock; the fan covers [swept * 2pi, 2pi].
-    const float pi = 3.14159265358979f;
-    const float cx = designW_ * 0.5f, cy = designH_ * 0.5f;
-    auto edgePoint = [&](float angle) {
-        float dx = std::sin(angle), dy = std::cos(angle);
-        float tx = std::fabs(dx) > 1e-6f ? cx / std::fabs(dx) : 1e30f;
-        float ty = std::fabs(dy) > 1e-6f ? cy / std::fabs(dy) : 1e30f;
-        float t = std::min(tx, ty);
-        return Vec2(cx + dx * t, cy + dy * t);
-    };
-    const float start = swept * 2.f * pi;
-    const float corner = std::atan2(cx, cy); // top-right corner's angle
-    const float corners[4] = {corner, pi - corner, pi + corner, 2.f * pi - corner};
-
-    std::vector<Vec2> fan{{cx, cy}, edgePoint(start)};
-    for (float c : corners)
-        if (c > start)
-            fan.push_back(edgePoint(c));
-    fan.push_back({cx, designH_});
-
-    std::vector<QuadVertex> verts(fan.size());
-    for (size_t i = 0; i < fan.size(); ++i) {
-        verts[i].pos = fan[i];
-        // The captured image has GL's bottom-up rows.
-        verts[i].u = fan[i].x / designW_;
-        verts[i].v = fan[i].y / designH_;
-        verts[i].color = Color4B::kWhite;
-    }
-    GL_CHECK(glBindTexture(GL_TEXTURE_2D, captureTexture_));
+    const std::vector<QuadVertex> verts = radialWipeFan(designW_, designH_, swept);
+    GL_CHECK(glBindTexture(GL_TEXTURE_2D, capture_.texture()));
     GL_CHECK(glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(verts.size() * sizeof(QuadVertex)),
                           verts.data(), GL_STREAM_DRAW));
     GL_CHECK(glDrawArrays(GL_TRIANGLE_FAN, 0, GLsizei(verts.size())));
@@ -824,31 +438,7 @@ bool GlRenderer::saveScreenshot(const std::string& pngPath) {
         return false;
     }
     flush();
-    GLint bound = 0;
-    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
-    GL_CHECK(glBindFramebuffer(GL_FRAMEBUFFER, GLuint(defaultFramebuffer_)));
-    const size_t rowBytes = size_t(frameW_) * 4;
-    std::vector<uint8_t> pixels(rowBytes * size_t(frameH_));
-    GL_CHECK(glPixelStorei(GL_PACK_ALIGNMENT, 4));
-    GL_CHECK(glReadPixels(0, 0, frameW_, frameH_, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data()));
-    GL_CHECK(glBindFramebuffer(GL_FRAMEBUFFER, GLuint(bound)));
-
-    // GL rows run bottom-up; PNG rows top-down. The screen is opaque.
-    std::vector<uint8_t> image(pixels.size());
-    for (int y = 0; y < frameH_; ++y) {
-        const uint8_t* src = &pixels[size_t(frameH_ - 1 - y) * rowBytes];
-        uint8_t* dst = &image[size_t(y) * rowBytes];
-        std::memcpy(dst, src, rowBytes);
-        for (size_t x = 3; x < rowBytes; x += 4)
-            dst[x] = 255;
-    }
-    std::string error;
-    if (!detail::writePngFile(pngPath, frameW_, frameH_, image, error)) {
-        logTagged(LogLevel::ERROR, "render", "screenshot %s could not be written: %s",
-                  pngPath.c_str(), error.c_str());
-        return false;
-    }
-    return true;
+    return saveFramebufferPng(GLuint(defaultFramebuffer_), frameW_, frameH_, pngPath);
 }
 
 } // namespace engine::gl

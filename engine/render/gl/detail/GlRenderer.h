@@ -1,12 +1,12 @@
 // The GLES 2.0 renderer: quads stream into one CPU array and go to the GPU in as few draw calls
-// as the texture / blend / clip changes allow. A clip shape that is an upright rectangle on the
-// frame (or an upright rectangular hole in one) cuts its content's quads on the CPU; any other
-// uses the stencil buffer with one reference value per nesting level. Transitions capture into a
-// frame-sized render target.
+// as the texture / blend / clip changes allow. The clipping nodes' layers are the ClipStack's;
+// transitions capture into a CaptureTarget.
 #pragma once
 
 #include "engine/core/Ref.h"
 #include "engine/render/RenderContext.h"
+#include "engine/render/gl/detail/CaptureTarget.h"
+#include "engine/render/gl/detail/ClipStack.h"
 #include "engine/render/gl/detail/QuadClip.h"
 #include "engine/render/gl/detail/SpriteProgram.h"
 #include "engine/render/gl/detail/TextureStore.h"
@@ -18,7 +18,7 @@
 
 namespace engine::gl {
 
-class GlRenderer : public RenderContext {
+class GlRenderer final : public RenderContext, private ClipStack::Batch {
 public:
     struct Options {
         // Pack small textures into shared atlas pages (fewer draw calls).
@@ -50,9 +50,9 @@ public:
     size_t atlasPageCount() const { return store_->pageCount(); }
     // Texels a side of an atlas page (the first starts smaller and grows).
     int atlasPageSide(size_t page) const { return store_->pageSide(page); }
-    bool hasAlphaTestProgram() const { return alphaTest_ != nullptr; }
+    bool hasAlphaTestProgram() const { return clips_.hasAlphaTestProgram(); }
     // Off: every clip goes through the stencil (the reference the CPU clipping is checked against).
-    void setClipOnCpu(bool enabled) { clipOnCpu_ = enabled; }
+    void setClipOnCpu(bool enabled) { clips_.setClipOnCpu(enabled); }
 
     // Draws nothing, in the state of a frame's first draws (a textured quad without and with
     // blending), so that the driver makes its drawing code for them now rather than in the first
@@ -61,36 +61,6 @@ public:
     void warmUpDrawing() const;
 
 private:
-    struct HeldQuad {
-        RefPtr<Texture> texture;
-        Quad quad;
-        BlendMode blend = BlendMode::PREMULTIPLIED;
-    };
-    // What a layer clipped on the CPU shows: inside `keep` (nothing when keepsNothing). An
-    // inverted layer's rule holds inside `within` only: content wholly outside it shows as it is.
-    struct CpuClip {
-        bool limited = false;
-        Rect within;
-        bool keepsNothing = false;
-        Rect keep;
-    };
-    struct ClipLayer {
-        bool inverted = false;
-        float alphaThreshold = 1.f;
-        bool drawingShape = true;
-        // The shape went to the stencil (else its quads are held until the layer knows how it
-        // clips).
-        bool inStencil = false;
-        bool onCpu = false;
-        CpuClip cpu;
-        std::vector<HeldQuad> shape;
-    };
-    struct TextureHole {
-        RefPtr<Texture> texture;
-        unsigned version = 0;
-        AlphaHole hole;
-    };
-
     GlRenderer() = default;
     bool init(const Options& options);
     struct Run {
@@ -100,47 +70,26 @@ private:
     };
 
     void bindPipeline();
-    void flush();
+    void flush() override;
     void drawRange(size_t firstQuad, size_t quads, bool blended);
     void setBlending(bool enabled);
     bool outsideFrame(const Quad& quad) const;
-    // The alpha-test build of the sprite shader, made the first time a stencil shape needs it.
-    SpriteProgram* alphaTestProgram();
     // drawQuad without counting it as a quad of the scene.
-    void appendQuad(const Texture* texture, const Quad& quad, BlendMode blend);
+    void appendQuad(const Texture* texture, const Quad& quad, BlendMode blend) override;
     void setBlend(BlendMode blend);
     void setProjection(float designW, float designH);
     // The design area's place on the screen for this frame.
     void applyScreenViewport();
-    // Covers the whole design area with stencil-only writes at the current stencil state.
-    void stencilFullArea();
-    void applyStencilForContent();
-    // The stencil level content is tested against.
-    GLint stencilLevel() const { return GLint(stencilLayers_ + cpuMarks_); }
-    // Marks a shape in the stencil one level above the current one: the state for its quads.
-    void beginStencilShape(bool inverted, float alphaThreshold);
-    void endStencilWrites();
-    void moveShapeToStencil(ClipLayer& layer);
-    // Lowers the current stencil level by one, restoring the level below exactly.
-    void lowerStencilLevel();
-    bool makeCpuClip(ClipLayer& layer);
-    bool shapeMarksWholeQuad(const HeldQuad& shape, float alphaThreshold, AlphaHole& hole);
-    const AlphaHole& alphaHoleOf(Texture& texture);
-    PixelAxis pixelAxisX() const;
-    PixelAxis pixelAxisY() const;
-    // Clips a content quad by every layer clipped on the CPU; CANNOT when one needs the stencil.
-    QuadCut clipByCpuLayers(const Quad& quad, Quad& out) const;
-    // The stencil takes over the layers clipped on the CPU, for content they cannot cut: their
-    // shapes are marked on top of the stencil layers until the clip stack next changes.
-    void markCpuLayers();
-    void dropCpuMarks();
-    bool ensureCaptureTarget(int w, int h);
-    void releaseCaptureTarget();
+    // Covers the whole design area at the current stencil state.
+    void coverDesignArea() override;
+    void usePlainProgram() override;
+    PixelAxis pixelAxisX() const override;
+    PixelAxis pixelAxisY() const override;
 
     static constexpr size_t kMaxQuads = 4096; // 16-bit indices allow up to 16384
 
     std::unique_ptr<TextureStore> store_;
-    std::unique_ptr<SpriteProgram> plain_, alphaTest_;
+    std::unique_ptr<SpriteProgram> plain_;
     GLuint vbo_ = 0, ibo_ = 0;
     GLint defaultFramebuffer_ = 0;
     std::vector<QuadVertex> vertices_;
@@ -150,7 +99,6 @@ private:
     // An opaque run covering at least this much is worth a draw call of its own without blending.
     float minUnblendedArea_ = 0.f;
     bool blending_ = true;
-    bool alphaTestFailed_ = false;
     float projectionX_ = 1.f, projectionY_ = 1.f;
 
     GLuint batchTexture_ = 0;
@@ -164,20 +112,13 @@ private:
     Rect viewport_; // as set, origin top-left; empty = whole frame
     int viewX_ = 0, viewY_ = 0, viewW_ = 0, viewH_ = 0; // in GL's bottom-up pixels
     float designW_ = 0.f, designH_ = 0.f;
-    std::vector<ClipLayer> clips_;
-    std::vector<ClipLayer> screenClips_;                 // the screen's clips while a capture runs
-    size_t stencilLayers_ = 0, screenStencilLayers_ = 0; // layers of clips_ in the stencil
-    size_t cpuLayers_ = 0, screenCpuLayers_ = 0;         // layers of clips_ clipped on the CPU
-    size_t cpuMarks_ = 0; // stencil levels above stencilLayers_ that mark CPU layers' shapes
-    bool clipOnCpu_ = true;
-    std::vector<TextureHole> holes_; // recent stencil images' transparent rectangles
 
-    GLuint captureFbo_ = 0, captureTexture_ = 0, captureDepthStencil_ = 0, captureStencil_ = 0;
-    int captureW_ = 0, captureH_ = 0;
-    bool capturing_ = false, hasCapture_ = false;
+    CaptureTarget capture_;
+    bool capturing_ = false;
 
     bool presented_ = false, backBufferPreserved_ = false;
     RenderStats current_, last_;
+    ClipStack clips_{*this, current_};
     unsigned uploadsAtFrameStart_ = 0;
 };
 

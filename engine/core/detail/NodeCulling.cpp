@@ -1,0 +1,180 @@
+#include "engine/core/detail/NodeCulling.h"
+
+#include <algorithm>
+
+namespace engine::detail {
+
+namespace {
+
+// An axis-aligned box through an affine map, held whole.
+void throughTransform(const Affine& t, const Vec2& centre, const Vec2& half, Vec2& outCentre,
+                      Vec2& outHalf) {
+    outCentre = t.apply(centre);
+    outHalf = Vec2(std::fabs(t.a) * half.x + std::fabs(t.c) * half.y,
+                   std::fabs(t.b) * half.x + std::fabs(t.d) * half.y);
+}
+
+} // namespace
+
+bool NodeCulling::loneLeafMisses(const Node& node, const ChildSpace& space) {
+    const Node* leaf = loneBoxLeaf(node);
+    if (!leaf)
+        return false;
+    // The child's space as this node's visit would make it.
+    const Affine& local = node.localTransform();
+    if (node.identity_)
+        return boxOffFrame(*leaf, space);
+    const Affine toWorld = space.toWorld.concat(local);
+    return boxOffFrame(*leaf, ChildSpace(space.area, toWorld, 255));
+}
+
+bool NodeCulling::turnedBoxOffFrame(const Node& node, const ChildSpace& space) {
+    Vec2 centre, half;
+    throughTransform(space.toWorld, node.position_ + node.cull_.reachCentre, node.cull_.reachHalf,
+                     centre, half);
+    return space.area.clearlyExcludes(centre, half,
+                                      space.spread + std::fabs(centre.x) + std::fabs(centre.y));
+}
+
+void NodeCulling::updateReach(const Node& node) {
+    const Affine& t = node.localTransform_;
+    const Rect& box = node.cull_.drawnBox;
+    const float hw = 0.5f * box.size.width, hh = 0.5f * box.size.height;
+    const Vec2 mid(box.origin.x + hw, box.origin.y + hh);
+    node.cull_.reachCentre =
+        Vec2(t.a * mid.x + t.c * mid.y, t.b * mid.x + t.d * mid.y) - node.anchorShift_;
+    node.cull_.reachHalf =
+        Vec2(std::fabs(t.a) * hw + std::fabs(t.c) * hh, std::fabs(t.b) * hw + std::fabs(t.d) * hh);
+    node.cull_.reachDirty = false;
+}
+
+// --- ChildIndex ---
+
+namespace {
+
+bool finiteBox(float left, float right, float bottom, float top) {
+    return std::isfinite(left) && std::isfinite(right) && std::isfinite(bottom) &&
+           std::isfinite(top);
+}
+
+} // namespace
+
+// How the walk's test would treat `child` (see NodeCulling::drawsNothingIn), with the box it
+// would test when that is the box alone, in the parent's space.
+ChildIndex::Placing ChildIndex::place(Node& child, Entry& box) {
+    watch(child);
+    const CullingState& own = child.cull_;
+    if (own.ownDrawing == OwnDrawing::UNKNOWN)
+        return Placing::ALWAYS;
+    const Node* boxed = &child;
+    if (own.ownDrawing == OwnDrawing::NOTHING) {
+        if (!child.visible_ || child.children_.empty())
+            return Placing::NEVER;
+        if (child.children_.size() != 1)
+            return Placing::ALWAYS;
+        child.localTransform();
+        boxed = child.children_.front();
+        watch(*const_cast<Node*>(boxed));
+        if (!child.identity_ || boxed->cull_.ownDrawing != OwnDrawing::BOX)
+            return Placing::ALWAYS;
+    }
+    if (!boxed->cull_.hasDrawnBox)
+        return Placing::ALWAYS;
+    NodeCulling::freshReach(*boxed);
+    const Vec2 centre = boxed->position_ + boxed->cull_.reachCentre;
+    const Vec2& half = boxed->cull_.reachHalf;
+    float left = centre.x - half.x, right = centre.x + half.x;
+    float bottom = centre.y - half.y, top = centre.y + half.y;
+    if (!boxed->children_.empty()) {
+        const Node* leaf =
+            boxed->children_.size() == 1 ? NodeCulling::loneBoxLeaf(*boxed) : nullptr;
+        if (!leaf)
+            return Placing::ALWAYS;
+        watch(*const_cast<Node*>(leaf));
+        // The leaf's box in the boxed node's space, then in the parent's: both must be off the
+        // frame for the walk to pass them by, so the entry holds both.
+        NodeCulling::freshReach(*leaf);
+        Vec2 leafCentre, leafHalf;
+        throughTransform(boxed->localTransform(), leaf->position_ + leaf->cull_.reachCentre,
+                         leaf->cull_.reachHalf, leafCentre, leafHalf);
+        left = std::min(left, leafCentre.x - leafHalf.x);
+        right = std::max(right, leafCentre.x + leafHalf.x);
+        bottom = std::min(bottom, leafCentre.y - leafHalf.y);
+        top = std::max(top, leafCentre.y + leafHalf.y);
+    }
+    if (!finiteBox(left, right, bottom, top))
+        return Placing::ALWAYS;
+    box.left = left;
+    box.right = right;
+    box.bottom = bottom;
+    box.top = top;
+    return Placing::BOXED;
+}
+
+void ChildIndex::rebuild(const Node& parent) {
+    byLeft_.clear();
+    always_.clear();
+    widest_ = extent_ = 0.f;
+    const std::vector<Node*>& children = parent.children_;
+    for (uint32_t i = 0; i < children.size(); ++i) {
+        Entry e{};
+        e.child = i;
+        switch (place(*children[i], e)) {
+        case Placing::ALWAYS:
+            always_.push_back(i);
+            break;
+        case Placing::NEVER:
+            break;
+        case Placing::BOXED:
+            byLeft_.push_back(e);
+            widest_ = std::max(widest_, e.right - e.left);
+            extent_ = std::max({extent_, std::fabs(e.left), std::fabs(e.right), std::fabs(e.bottom),
+                                std::fabs(e.top)});
+            break;
+        }
+    }
+    std::sort(byLeft_.begin(), byLeft_.end(),
+              [](const Entry& a, const Entry& b) { return a.left < b.left; });
+    stale_ = false;
+}
+
+bool ChildIndex::pick(const Node& parent, const Affine& p, const ShownArea& area,
+                      std::vector<Node*>& out) {
+    if (!area.known() || p.b != 0.f || p.c != 0.f || p.a == 0.f || p.d == 0.f)
+        return false;
+    if (stale_)
+        rebuild(parent);
+    // The frame in the parent's space, widened by more than the walk's test allows for rounding
+    // (its slack is one point plus a hundred-thousandth of the coordinates' size), so a child
+    // whose box misses the widened frame is one that test passes by.
+    const float margin = 2.f + 4e-5f * (std::fabs(p.tx) + std::fabs(p.ty) +
+                                        (std::fabs(p.a) + std::fabs(p.d)) * extent_);
+    float left = -p.tx / p.a, right = (area.width() - p.tx) / p.a;
+    float bottom = -p.ty / p.d, top = (area.height() - p.ty) / p.d;
+    if (left > right)
+        std::swap(left, right);
+    if (bottom > top)
+        std::swap(bottom, top);
+    left -= margin / std::fabs(p.a);
+    right += margin / std::fabs(p.a);
+    bottom -= margin / std::fabs(p.d);
+    top += margin / std::fabs(p.d);
+    if (!finiteBox(left, right, bottom, top))
+        return false;
+    picked_.assign(always_.begin(), always_.end());
+    // Boxes are no wider than the widest, so none whose left edge lies further left than that
+    // (and a point more, against rounding) reaches the frame.
+    const float from = left - widest_ - 1.f;
+    auto it = std::lower_bound(byLeft_.begin(), byLeft_.end(), from,
+                               [](const Entry& e, float x) { return e.left < x; });
+    for (; it != byLeft_.end() && it->left <= right; ++it)
+        if (it->right >= left && it->top >= bottom && it->bottom <= top)
+            picked_.push_back(it->child);
+    std::sort(picked_.begin(), picked_.end());
+    const std::vector<Node*>& children = parent.children_;
+    for (uint32_t i : picked_)
+        out.push_back(children[i]);
+    return true;
+}
+
+} // namespace engine::detail

@@ -1,0 +1,131 @@
+// The drawing walk's culling: the tests that let it pass by children that would draw nothing
+// this frame, and the index of a still node's children that finds the few on the frame without
+// testing the others. Node's walk calls them; they read the node's transform and its culling
+// state (CullingState.h). Only Node.cpp and NodeCulling.cpp include this.
+#pragma once
+
+#include "engine/core/Node.h"
+#include "engine/render/RenderContext.h"
+
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+namespace engine::detail {
+
+// The parent's side of the box tests, worked out once for all of its children.
+struct ChildSpace {
+    const Affine& toWorld;
+    const ShownArea& area;
+    uint8_t handedDown;
+    // The parent only moves its children (the usual case): boxes keep their shape.
+    bool moveOnly;
+    // The largest term the translation adds to a child's centre, for the test's slack.
+    float spread;
+
+    ChildSpace(const ShownArea& shown, const Affine& p, uint8_t opacity)
+        : toWorld(p), area(shown), handedDown(opacity),
+          moveOnly(p.a == 1.f && p.b == 0.f && p.c == 0.f && p.d == 1.f),
+          spread(std::fabs(p.tx) + std::fabs(p.ty)) {}
+};
+
+class NodeCulling {
+public:
+    // Visited now under `space`, the node would draw nothing. Most of a battle's nodes are
+    // sprites off the frame, alone or each in a holder of its own that draws nothing itself and
+    // sits at its parent's origin: they are passed by with their boxes' tests, unvisited. Hidden,
+    // a node of a known type draws nothing anyway. Nodes of unknown types are always visited
+    // (the caller checks that first).
+    static bool drawsNothingIn(const Node& node, const ChildSpace& space) {
+        if (node.cull_.ownDrawing == OwnDrawing::BOX)
+            return boxedDrawsNothingIn(node, space);
+        if (!node.visible_)
+            return true;
+        if (node.children_.size() != 1)
+            return node.children_.empty();
+        node.localTransform();
+        const Node& only = *node.children_.front();
+        return node.identity_ && only.cull_.ownDrawing == OwnDrawing::BOX &&
+               boxedDrawsNothingIn(only, space);
+    }
+
+private:
+    friend class ChildIndex;
+
+    static void freshReach(const Node& node) {
+        if (node.transformDirty_)
+            node.getNodeToParentTransform();
+        if (node.cull_.reachDirty)
+            updateReach(node);
+    }
+
+    static bool boxOffFrame(const Node& node, const ChildSpace& space) {
+        freshReach(node);
+        if (!space.moveOnly)
+            return turnedBoxOffFrame(node, space);
+        const Affine& p = space.toWorld;
+        const Vec2& rc = node.cull_.reachCentre;
+        const Vec2 centre(node.position_.x + rc.x + p.tx, node.position_.y + rc.y + p.ty);
+        return space.area.clearlyExcludes(centre, node.cull_.reachHalf,
+                                          space.spread + std::fabs(centre.x) + std::fabs(centre.y));
+    }
+
+    // A box-drawing node wholly off the frame (a sprite): it draws nothing when its children do
+    // not. Alone, or with one childless box-drawing child wholly off the frame in its space (a
+    // pickup's shadow), that holds without a visit.
+    static bool boxedDrawsNothingIn(const Node& node, const ChildSpace& space) {
+        if (!node.cull_.hasDrawnBox || !boxOffFrame(node, space))
+            return false;
+        return node.children_.empty() ||
+               (node.children_.size() == 1 && loneLeafMisses(node, space));
+    }
+
+    // The one child of a box-drawing node is itself a childless box (a pickup's shadow).
+    static const Node* loneBoxLeaf(const Node& node) {
+        const Node* only = node.children_.front();
+        const CullingState& c = only->cull_;
+        return c.ownDrawing == OwnDrawing::BOX && c.hasDrawnBox && only->children_.empty()
+                   ? only
+                   : nullptr;
+    }
+
+    static bool loneLeafMisses(const Node& node, const ChildSpace& space);
+    static bool turnedBoxOffFrame(const Node& node, const ChildSpace& space);
+    static void updateReach(const Node& node);
+};
+
+// The children of a node that keeps them still (the field's ground, say), held in the order of
+// their boxes' left edges. Each frame it hands the walk, in drawing order, only the children
+// whose boxes come near the frame, plus those it cannot place (unknown types, holders of more
+// than a lone sprite): every child it leaves out is one the walk's own test would pass by. Any
+// change of a child that could move its box or change what it draws (a move, a turn, a new
+// picture, shown or hidden, children added or removed) makes the index stale, and it is built
+// again at the next walk.
+class ChildIndex {
+public:
+    void markStale() { stale_ = true; }
+    // Appends to `out` the children to visit, in the parent's drawing order. False when the
+    // index cannot tell under this transform (turned, or the frame unknown): the caller visits
+    // them all.
+    bool pick(const Node& parent, const Affine& toWorld, const ShownArea& area,
+              std::vector<Node*>& out);
+
+private:
+    struct Entry {
+        float left, right, bottom, top;
+        uint32_t child; // its place among the parent's children
+    };
+    enum class Placing { ALWAYS, NEVER, BOXED };
+    void rebuild(const Node& parent);
+    static Placing place(Node& child, Entry& box);
+    static void watch(Node& node) { node.cull_.watchedByIndex = true; }
+
+    std::vector<Entry> byLeft_;
+    std::vector<uint32_t> always_;
+    std::vector<uint32_t> picked_;
+    // The widest box, and how far from the origin any edge lies (for the rounding margin).
+    float widest_ = 0.f, extent_ = 0.f;
+    bool stale_ = true;
+};
+
+} // namespace engine::detail
