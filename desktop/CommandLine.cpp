@@ -40,6 +40,26 @@ bool parseScreenshot(const std::string& text, ScreenshotRequest& out) {
            out.file.compare(out.file.size() - 4, 4, ".png") == 0;
 }
 
+// The options a match takes, from the table the page's address is read with too.
+void addMatchOptions(CLI::App& cli, Options& o) {
+    for (const shell::MatchOption& option : shell::matchOptions()) {
+        const shell::MatchOption* entry = &option;
+        if (!entry->value) {
+            cli.add_flag_callback(
+                entry->name, [&o, entry] { entry->take(o, ""); }, entry->help);
+            continue;
+        }
+        cli.add_option_function<std::string>(
+               entry->name,
+               [&o, entry](const std::string& value) {
+                   if (std::string why = entry->take(o, value); !why.empty())
+                       throw CLI::ValidationError(entry->name, why);
+               },
+               entry->help)
+            ->type_name(entry->value);
+    }
+}
+
 } // namespace
 
 ParseResult parseCommandLine(int argc, char** argv, const char* version) {
@@ -48,24 +68,15 @@ ParseResult parseCommandLine(int argc, char** argv, const char* version) {
     CLI::App cli{"Vorlaskade: a top-down tank battle against five computer-driven tanks"};
     cli.set_version_flag("--version", std::string("vorlaskade ") + version);
 
-    std::string size, mode;
+    std::string size;
     std::vector<std::string> shots;
-    long seed = -1;
     cli.add_flag("--fullscreen", o.fullscreen, "start in desktop fullscreen (F11 toggles)");
     cli.add_option("--size", size, "window size in pixels, WxH (default 960x640)");
     cli.add_option(
         "--data-dir", o.dataDir,
         "folder for the saved state (default: VORLASKADE_DATA_DIR, else the user's data folder)");
-    cli.add_flag("--mute", o.mute, "no sound");
     cli.add_flag("--headless", o.headless, "no window and no sound; every frame steps 1/30 s");
-    cli.add_option("--frames", o.frames, "stop after this many frames")
-        ->check(CLI::Range(1L, 100000000L));
-    cli.add_option("--seed", seed, "seed the game's random numbers and its clock (deterministic)")
-        ->check(CLI::Range(0L, 4294967295L));
-    cli.add_flag("--autoplay", o.autoplay,
-                 "the built-in pilot plays (drives, aims, fires, picks upgrades)");
-    cli.add_option("--mode", mode, "go straight into a match")
-        ->check(CLI::IsMember({"offline", "online"}));
+    addMatchOptions(cli, o);
     cli.add_option("--screenshot", shots, "save frame FRAME as a PNG (FRAME:FILE.png, repeatable)");
     cli.add_option("--record", o.recordFile, "record the seed and every touch to FILE");
     cli.add_option("--replay", o.replayFile, "replay a recording from FILE");
@@ -103,12 +114,6 @@ ParseResult parseCommandLine(int argc, char** argv, const char* version) {
                         "'");
         o.screenshots.push_back(r);
     }
-    if (seed >= 0)
-        o.seed = static_cast<unsigned>(seed);
-    if (mode == "offline")
-        o.mode = 1;
-    else if (mode == "online")
-        o.mode = 2;
     if (!o.recordFile.empty() && !o.replayFile.empty())
         return fail("--record and --replay cannot be used together");
     return result;

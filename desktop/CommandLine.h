@@ -2,35 +2,16 @@
 #pragma once
 
 #include "engine/core/Log.h"
+#include "shell/Options.h"
 
 #include <optional>
 #include <string>
-#include <vector>
 
 namespace desktop {
 
-struct ScreenshotRequest {
-    unsigned long frame = 0;
-    std::string file;
-};
-
-struct Options {
-    bool fullscreen = false;
-    int width = 960;
-    int height = 640;
-    std::string dataDir; // empty: VORLASKADE_DATA_DIR, then SDL's pref path
-    bool mute = false;
-    bool headless = false;
-    long frames = -1; // -1: run until quit (windowed) or 9000 (headless)
-    std::optional<unsigned> seed;
-    bool autoplay = false;
-    int mode = 0; // 0: start on the front page; 1 offline, 2 online: straight into a match
-    std::vector<ScreenshotRequest> screenshots;
-    std::string recordFile;
-    std::string replayFile;
-    std::string summaryJson;
-    bool verbose = false; // every log line on the terminal, not only warnings and errors
-};
+// The options struct both shells fill; the command line fills it here.
+using Options = shell::Options;
+using ScreenshotRequest = shell::ScreenshotRequest;
 
 struct ParseResult {
     // Set when the program should exit right away with this status (help, version, bad flags).

@@ -1,8 +1,6 @@
 #include "desktop/HeadlessMatch.h"
 
-#include "engine/core/App.h"
 #include "engine/headless/HeadlessDriver.h"
-#include "game/battle/BattleProbe.h"
 
 namespace desktop {
 
@@ -14,27 +12,23 @@ std::unique_ptr<engine::Platform> headlessPlatform() {
     return platform;
 }
 
+shell::Options matchOptions(const MatchOptions& options) {
+    shell::Options o;
+    o.seed = options.seed;
+    o.mode = options.mode;
+    o.autoplay = options.autoplay;
+    o.mute = true;
+    return o;
+}
+
 } // namespace
 
-HeadlessMatch::HeadlessMatch(const MatchOptions& options) : options_(options) {
-    Session::Options launch;
-    launch.dataDir = options_.dataDir;
-    launch.seed = options_.seed;
-    launch.mode = options_.mode;
-    launch.openPlatform = options_.makePlatform ? options_.makePlatform : headlessPlatform;
+HeadlessMatch::HeadlessMatch(const MatchOptions& options)
+    : match_(matchOptions(options), std::nullopt, shell::Timing::EVERY_FRAME) {
+    Session::Options launch = match_.launchOptions();
+    launch.dataDir = options.dataDir;
+    launch.openPlatform = options.makePlatform ? options.makePlatform : headlessPlatform;
     launched_ = session_.launch(launch) == Session::Outcome::LAUNCHED;
-}
-
-void HeadlessMatch::feedInput() {
-    if (options_.autoplay)
-        pilot_.think(mapper_, feed_);
-    mapper_.update(BattleProbe::sticks(), feed_);
-}
-
-void HeadlessMatch::frame() {
-    feedInput();
-    engine::App::instance().frame();
-    pilot_.observe();
 }
 
 } // namespace desktop

@@ -1,12 +1,7 @@
 #include "desktop/Runner.h"
 
-#include "desktop/Autopilot.h"
 #include "desktop/DataFolders.h"
-#include "desktop/FrameTimes.h"
-#include "desktop/InputMapper.h"
 #include "desktop/OutputFiles.h"
-#include "desktop/SdlInput.h"
-#include "desktop/TouchFeed.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/App.h"
 #include "engine/core/FileUtils.h"
@@ -15,26 +10,23 @@
 #include "engine/headless/HeadlessDriver.h"
 #include "engine/host/Haptics.h"
 #include "engine/render/RenderContext.h"
-#include "game/app/AppDelegate.h"
 #include "game/app/GameVersion.h"
 #include "game/app/Session.h"
-#include "game/battle/BattleProbe.h"
+#include "shell/Match.h"
+#include "shell/SdlInput.h"
+#include "shell/TouchFeed.h"
 
 #ifdef VORLASKADE_HAVE_GL
 #include "engine/audio/sdl/SdlMixerAudio.h"
 #include "engine/render/gl/SdlPlatform.h"
+#include "shell/WindowWiring.h"
 #endif
 
-#include <SDL.h>
-
-#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -46,7 +38,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr unsigned long kDefaultHeadlessFrames = 9000;
-constexpr unsigned long kCheckpointEvery = 30;
 
 // A headless run without a data folder of its own plays on a fresh, throw-away saved state: a
 // seeded run then replays exactly whatever was played before, and a demo never banks coins into
@@ -74,16 +65,8 @@ bool resolveDataDir(const Options& o, std::unique_ptr<ScratchFolder>& scratch, s
 }
 
 // False (said on stderr) when the summary line or its JSON file could not be written.
-bool writeSummary(const Options& o, unsigned long frames, const FrameTimes& times,
-                  const Autopilot& pilot) {
-    BattleProbe::Numbers n = BattleProbe::numbers();
-    uint64_t hash = BattleProbe::stateHash();
-    std::printf(
-        "summary: frames=%lu score=%d kills=%d coins=%d level=%d bots_destroyed=%d matches=%d "
-        "best_score=%d best_level=%d update_median_us=%.1f update_worst_us=%.1f hash=%016llx\n",
-        frames, n.score, n.kills, n.coins, n.level, pilot.botsDestroyedSeen(),
-        pilot.matchesStarted(), pilot.bestScore(), pilot.bestLevel(), times.median(), times.worst(),
-        static_cast<unsigned long long>(hash));
+bool writeSummary(const Options& o, const shell::Summary& summary) {
+    std::printf("%s\n", shell::summaryLine(summary).c_str());
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
         std::fprintf(stderr, "vorlaskade: cannot write the summary to the standard output: %s\n",
                      std::strerror(errno));
@@ -91,24 +74,8 @@ bool writeSummary(const Options& o, unsigned long frames, const FrameTimes& time
     }
     if (o.summaryJson.empty())
         return true;
-    char buf[2048];
-    std::snprintf(
-        buf, sizeof buf,
-        "{\n  \"version\": \"%s\",\n  \"seed\": %s,\n  \"frames\": %lu,\n  \"score\": %d,\n"
-        "  \"kills\": %d,\n  \"coins\": %d,\n  \"level\": %d,\n  \"bots_destroyed\": %d,\n"
-        "  \"matches\": %d,\n  \"best_score\": %d,\n  \"best_level\": %d,\n  \"update_median_us\": "
-        "%.1f,\n  \"update_worst_us\": %.1f,\n"
-        "  \"hero\": {\"life\": %.2f, \"max_life\": %.2f, \"experience\": %d, \"attack\": %.2f, "
-        "\"defense\": %.2f, \"move_speed\": %.2f, \"bullets_per_shot\": %d, \"fire_interval\": %d, "
-        "\"defeated\": %s},\n  \"state_hash\": \"%016llx\"\n}\n",
-        game::gameVersion(), o.seed ? std::to_string(*o.seed).c_str() : "null", frames, n.score,
-        n.kills, n.coins, n.level, pilot.botsDestroyedSeen(), pilot.matchesStarted(),
-        pilot.bestScore(), pilot.bestLevel(), times.median(), times.worst(), double(n.life),
-        double(n.maxLife), n.experience, double(n.attack), double(n.defense), double(n.moveSpeed),
-        n.bulletsPerShot, n.fireInterval, n.heroDefeated ? "true" : "false",
-        static_cast<unsigned long long>(hash));
     std::string error;
-    if (!writeOutputFile(o.summaryJson, buf, error)) {
+    if (!writeOutputFile(o.summaryJson, shell::summaryJson(summary), error)) {
         std::fprintf(stderr, "vorlaskade: cannot write the summary %s\n", error.c_str());
         return false;
     }
@@ -118,7 +85,7 @@ bool writeSummary(const Options& o, unsigned long frames, const FrameTimes& time
 class Shell {
 public:
     Shell(const Options& o, const std::function<void()>& firstFramePresented)
-        : o_(o), firstFramePresented_(firstFramePresented), input_(mapper_) {}
+        : o_(o), firstFramePresented_(firstFramePresented) {}
     ~Shell();
     Shell(const Shell&) = delete;
     Shell& operator=(const Shell&) = delete;
@@ -126,14 +93,10 @@ public:
 
 private:
     bool setUp();
-    // Resolves the data folder, the seed and the start mode (replay first, then the options).
-    Session::Options launchOptions(const std::string& dataDir);
     std::unique_ptr<engine::Platform> openPlatform();
     std::unique_ptr<engine::AudioBackend> openAudio() const;
-    bool loadReplay();
-    void feedInput(unsigned long frame);
+    bool loadReplay(std::optional<shell::Recording>& replay) const;
     void afterFirstFrame();
-    void afterFrame(unsigned long frame);
     void saveScreenshots(unsigned long frame, engine::RenderContext& ctx);
     bool allScreenshotsTaken() const;
     void pace(Clock::time_point frameStart) const;
@@ -142,21 +105,11 @@ private:
 
     const Options& o_;
     const std::function<void()>& firstFramePresented_;
-    InputMapper mapper_;
-    SdlInput input_;
-    TouchFeed feed_;
-    Autopilot pilot_;
+    std::optional<shell::Match> match_;
+    std::optional<shell::SdlInput> input_;
 #ifdef VORLASKADE_HAVE_GL
     engine::SdlPlatform* window_ = nullptr;
 #endif
-    std::optional<Recording> replay_;
-    size_t replayNext_ = 0;
-    size_t checkpointNext_ = 0;
-    bool replayDiverged_ = false;
-    Recording record_;
-    unsigned seed_ = 0;
-    int mode_ = 0;
-    FrameTimes times_;
     std::vector<bool> shotTaken_;            // by index in the options' screenshots
     std::unique_ptr<ScratchFolder> scratch_; // a headless run's throw-away saved state
     std::optional<Session> session_;
@@ -181,12 +134,12 @@ bool contentFound() {
     return false;
 }
 
-bool Shell::loadReplay() {
+bool Shell::loadReplay(std::optional<shell::Recording>& replay) const {
     if (o_.replayFile.empty())
         return true;
     std::string error;
-    replay_ = loadRecording(o_.replayFile, game::gameVersion(), error);
-    if (!replay_) {
+    replay = shell::loadRecording(o_.replayFile, game::gameVersion(), error);
+    if (!replay) {
         std::fprintf(stderr, "vorlaskade: cannot replay %s: %s\n", o_.replayFile.c_str(),
                      error.c_str());
         return false;
@@ -210,21 +163,7 @@ std::unique_ptr<engine::Platform> Shell::openPlatform() {
         auto window = engine::SdlPlatform::create(po);
         if (window) {
             window_ = window.get();
-            window_->onBackground = [this] { session_->app()->applicationDidEnterBackground(); };
-            window_->onForeground = [this] { session_->app()->applicationWillEnterForeground(); };
-            window_->onRawEvent = [this](const void* e) {
-                ShellActions actions;
-                actions.toggleFullscreen = [this] { window_->toggleFullscreen(); };
-                actions.windowToPoints = [this](int x, int y) {
-                    return window_->windowToPoints(x, y);
-                };
-                actions.onBareField = [](engine::Vec2 p) { return BattleProbe::onBareField(p); };
-                return input_.handle(*static_cast<const SDL_Event*>(e), actions);
-            };
-            window_->touchSink = [this](engine::TouchPhase phase, int id, engine::Vec2 p) {
-                if (!replay_) // a replay plays only the recorded fingers
-                    feed_.deliver(phase, id, p);
-            };
+            shell::connectWindow(*window_, *session_, *input_, *match_);
             return window;
         }
         if (!o_.headless) {
@@ -254,28 +193,17 @@ std::unique_ptr<engine::AudioBackend> Shell::openAudio() const {
     return nullptr;
 }
 
-Session::Options Shell::launchOptions(const std::string& dataDir) {
-    Session::Options launch;
-    launch.dataDir = dataDir;
-    seed_ = replay_ ? replay_->seed : o_.seed.value_or(unsigned(std::time(nullptr)));
-    mode_ = replay_ ? replay_->mode : o_.mode;
-    if (o_.autoplay && mode_ == 0)
-        mode_ = 1;
-    launch.seed = seed_;
-    launch.seededClock = replay_ || o_.seed;
-    launch.mode = mode_;
-    launch.muted = o_.mute || o_.headless;
-    launch.openPlatform = [this] { return openPlatform(); };
-    return launch;
-}
-
 bool Shell::setUp() {
     std::string dataDir;
     if (!resolveDataDir(o_, scratch_, dataDir))
         return false;
     if (dataDir.empty())
         engine::Settings::instance().openWithoutFile();
-    switch (session_.emplace().launch(launchOptions(dataDir))) {
+    Session::Options launch = match_->launchOptions();
+    launch.dataDir = dataDir;
+    launch.muted = o_.mute || o_.headless;
+    launch.openPlatform = [this] { return openPlatform(); };
+    switch (session_.emplace().launch(launch)) {
     case Session::Outcome::LAUNCHED:
         break;
     case Session::Outcome::NO_PLATFORM:
@@ -288,25 +216,7 @@ bool Shell::setUp() {
     if (!o_.screenshots.empty())
         app.setFrameDrawnCallback(
             [this](unsigned long f, engine::RenderContext& ctx) { saveScreenshots(f, ctx); });
-    feed_.setRecording(!o_.recordFile.empty());
-    record_.gameVersion = game::gameVersion();
-    record_.seed = seed_;
-    record_.mode = mode_;
     return true;
-}
-
-void Shell::feedInput(unsigned long frame) {
-    if (replay_) {
-        const auto& events = replay_->events;
-        while (replayNext_ < events.size() && events[replayNext_].frame <= frame) {
-            const TouchEvent& e = events[replayNext_++];
-            feed_.deliver(e.phase, e.id, engine::Vec2(e.x, e.y));
-        }
-        return;
-    }
-    if (o_.autoplay)
-        pilot_.think(mapper_, feed_);
-    mapper_.update(BattleProbe::sticks(), feed_);
 }
 
 void Shell::saveScreenshots(unsigned long frame, engine::RenderContext& ctx) {
@@ -338,31 +248,15 @@ void Shell::afterFirstFrame() {
         firstFramePresented_();
 #ifdef VORLASKADE_HAVE_GL
     if (window_ && !o_.headless) {
-        input_.startGamepads();
+        input_->startGamepads();
         engine::Haptics::instance().setBackend(std::make_unique<engine::CallbackHaptics>(
-            [this](int milliseconds, float strength) { input_.rumble(milliseconds, strength); }));
+            [this](int milliseconds, float strength) { input_->rumble(milliseconds, strength); }));
     }
 #endif
     // The sound device, and the mixer library with it. The front page makes no sound before a
     // tap, and the battle asks for its engine sound again every frame it is not playing.
     if (std::unique_ptr<engine::AudioBackend> audio = openAudio())
         engine::Audio::instance().setBackend(std::move(audio));
-}
-
-void Shell::afterFrame(unsigned long frame) {
-    if (!o_.recordFile.empty() && frame % kCheckpointEvery == 0)
-        record_.checkpoints.emplace_back(frame, BattleProbe::stateHash());
-    if (replay_ && !replayDiverged_) {
-        const auto& cps = replay_->checkpoints;
-        while (checkpointNext_ < cps.size() && cps[checkpointNext_].first < frame)
-            ++checkpointNext_;
-        if (checkpointNext_ < cps.size() && cps[checkpointNext_].first == frame &&
-            cps[checkpointNext_].second != BattleProbe::stateHash()) {
-            replayDiverged_ = true;
-            std::fprintf(stderr, "vorlaskade: replay diverged from the recording at frame %lu\n",
-                         frame);
-        }
-    }
 }
 
 void Shell::pace(Clock::time_point frameStart) const {
@@ -375,21 +269,21 @@ void Shell::pace(Clock::time_point frameStart) const {
 }
 
 ExitStatus Shell::finish() {
-    unsigned long frames = engine::App::instance().getTotalFrames();
     bool written = allScreenshotsTaken();
     if (!o_.recordFile.empty()) {
-        record_.frames = frames;
-        record_.events = feed_.recorded();
-        if (!saveRecording(o_.recordFile, record_)) {
+        if (!shell::saveRecording(o_.recordFile, match_->recording())) {
             std::fprintf(stderr, "vorlaskade: could not write the recording %s\n",
                          o_.recordFile.c_str());
             written = false;
         }
     }
-    if (o_.headless || o_.autoplay || replay_ || !o_.summaryJson.empty())
-        written = writeSummary(o_, frames, times_, pilot_) && written;
-    if (replayDiverged_)
+    if (o_.headless || o_.autoplay || match_->replaying() || !o_.summaryJson.empty())
+        written = writeSummary(o_, match_->summary()) && written;
+    if (match_->diverged()) {
+        std::fprintf(stderr, "vorlaskade: replay diverged from the recording at frame %lu\n",
+                     match_->divergedAt());
         return EXIT_DIVERGED;
+    }
     return written ? EXIT_OK : EXIT_OUTPUT_FAILED;
 }
 
@@ -407,17 +301,20 @@ bool screenshotsWithinRun(const Options& o, unsigned long lastFrame) {
 }
 
 unsigned long Shell::lastFrame() const {
-    return o_.frames > 0 ? static_cast<unsigned long>(o_.frames)
-           : replay_     ? replay_->frames
-           : o_.headless ? kDefaultHeadlessFrames
-                         : ~0ul;
+    return o_.frames > 0         ? static_cast<unsigned long>(o_.frames)
+           : match_->replaying() ? match_->replayFrames()
+           : o_.headless         ? kDefaultHeadlessFrames
+                                 : ~0ul;
 }
 
 int Shell::run() {
     if (!checkOutputs(o_))
         return EXIT_OUTPUT_FAILED;
-    if (!contentFound() || !loadReplay())
+    std::optional<shell::Recording> replay;
+    if (!contentFound() || !loadReplay(replay))
         return EXIT_CANNOT_START;
+    match_.emplace(o_, std::move(replay), shell::Timing::EVERY_FRAME);
+    input_.emplace(match_->mapper());
     const unsigned long limit = lastFrame();
     if (!screenshotsWithinRun(o_, limit))
         return EXIT_BAD_USAGE;
@@ -430,15 +327,10 @@ int Shell::run() {
         if (window_ && !window_->pumpEvents())
             break;
 #endif
-        unsigned long frame = app.getTotalFrames();
-        feedInput(frame);
-        auto t0 = Clock::now();
-        app.frame();
-        times_.add(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
-        if (frame == 0)
+        const bool first = app.getTotalFrames() == 0;
+        match_->step();
+        if (first)
             afterFirstFrame();
-        pilot_.observe();
-        afterFrame(frame + 1);
         pace(start);
     }
     const ExitStatus status = finish();

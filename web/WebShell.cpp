@@ -1,9 +1,5 @@
 #include "web/WebShell.h"
 
-#include "desktop/Autopilot.h"
-#include "desktop/InputMapper.h"
-#include "desktop/SdlInput.h"
-#include "desktop/TouchFeed.h"
 #include "engine/audio/sdl/SdlMixerAudio.h"
 #include "engine/core/App.h"
 #include "engine/core/FileUtils.h"
@@ -11,24 +7,21 @@
 #include "engine/core/Settings.h"
 #include "engine/host/Haptics.h"
 #include "engine/render/gl/SdlPlatform.h"
-#include "game/app/AppDelegate.h"
 #include "game/app/GameVersion.h"
 #include "game/app/Session.h"
 #include "game/battle/BattleProbe.h"
+#include "shell/Match.h"
+#include "shell/SdlInput.h"
+#include "shell/WindowWiring.h"
 #include "web/TextEntry.h"
 #include "web/WebPage.h"
 
-#include <SDL.h>
 #include <emscripten/emscripten.h>
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <ctime>
 #include <memory>
 #include <string>
-#include <vector>
 
 namespace web {
 
@@ -42,27 +35,11 @@ constexpr int kMaxCatchUpFrames = 2;
 // responsive while a seeded match plays through.
 constexpr double kFastBudgetMs = 12.0;
 
-bool parseNumber(const char* text, long& out) {
-    if (!text || !*text)
-        return false;
-    char* end = nullptr;
-    long v = std::strtol(text, &end, 10);
-    if (*end != '\0' || v < 0)
-        return false;
-    out = v;
-    return true;
-}
-
-double median(std::vector<double> v) {
-    if (v.empty())
-        return 0;
-    std::nth_element(v.begin(), v.begin() + long(v.size() / 2), v.end());
-    return v[v.size() / 2];
-}
-
 class Shell {
 public:
-    explicit Shell(const Options& o) : o_(o), input_(mapper_) {}
+    explicit Shell(const shell::Options& o)
+        : o_(o), match_(o_, std::nullopt, shell::Timing::DRAWN_BATTLE_FRAMES),
+          input_(match_.mapper()) {}
     bool launch();
     void tick();
     std::string battleJson() const;
@@ -71,26 +48,22 @@ public:
 
 private:
     std::unique_ptr<engine::Platform> openWindow();
-    void step();
     void finish();
     bool finished() const {
         return o_.frames >= 0 &&
                engine::App::instance().getTotalFrames() >= static_cast<unsigned long>(o_.frames);
     }
 
-    Options o_;
-    desktop::InputMapper mapper_;
-    desktop::SdlInput input_;
-    desktop::TouchFeed feed_;
-    desktop::Autopilot pilot_;
+    shell::Options o_;
+    shell::Match match_;
+    shell::SdlInput input_;
+    // After the match: the game is torn down before the pilot and its fingers go.
     Session session_;
     engine::SdlPlatform* window_ = nullptr;
-    unsigned seed_ = 0;
     double lastTick_ = 0;
     double due_ = 0;
     unsigned flushesKept_ = 0;
     bool firstFrameShown_ = false;
-    std::vector<double> frameMs_;
     std::string summary_;
 };
 
@@ -103,27 +76,15 @@ std::unique_ptr<engine::Platform> Shell::openWindow() {
     if (!window)
         return nullptr;
     window_ = window.get();
-    window_->onBackground = [this] { session_.app()->applicationDidEnterBackground(); };
-    window_->onForeground = [this] { session_.app()->applicationWillEnterForeground(); };
-    window_->onRawEvent = [this](const void* e) {
-        desktop::ShellActions actions;
-        actions.toggleFullscreen = [this] { window_->toggleFullscreen(); };
-        actions.windowToPoints = [this](int x, int y) { return window_->windowToPoints(x, y); };
-        return input_.handle(*static_cast<const SDL_Event*>(e), actions);
-    };
+    shell::connectWindow(*window_, session_, input_, match_);
     return window;
 }
 
 bool Shell::launch() {
     // The content is packed at the root of the page's file system (/res).
     engine::FileUtils::instance().setResourceRoot("/");
-    seed_ = o_.seed.value_or(unsigned(std::time(nullptr)));
-    Session::Options so;
+    Session::Options so = match_.launchOptions();
     so.dataDir = kSaveDir;
-    so.seed = seed_;
-    so.seededClock = o_.seed.has_value();
-    so.mode = o_.autoplay && o_.mode == 0 ? 1 : o_.mode;
-    so.muted = o_.mute;
     so.openPlatform = [this] { return openWindow(); };
     if (!o_.mute)
         so.openAudio = [] { return engine::SdlMixerAudio::create(); };
@@ -152,22 +113,9 @@ bool Shell::launch() {
         }));
     flushesKept_ = engine::Settings::instance().flushCount();
     engine::logTagged(engine::LogLevel::INFO, kTag, "%s started, seed %u", game::gameVersion(),
-                      seed_);
+                      match_.seed());
     lastTick_ = emscripten_get_now();
     return true;
-}
-
-void Shell::step() {
-    auto& app = engine::App::instance();
-    if (o_.autoplay)
-        pilot_.think(mapper_, feed_);
-    mapper_.update(BattleProbe::sticks(), feed_);
-    double t0 = emscripten_get_now();
-    app.frame();
-    // The battle's frame time, drawing included.
-    if (window_->drawsFrames() && BattleProbe::numbers().live)
-        frameMs_.push_back(emscripten_get_now() - t0);
-    pilot_.observe();
 }
 
 void Shell::tick() {
@@ -183,13 +131,13 @@ void Shell::tick() {
         // Only the first frame of each batch is drawn: the others would never be seen.
         for (int i = 0; !finished() && emscripten_get_now() - now < kFastBudgetMs; ++i) {
             window_->setDrawsFrames(i == 0);
-            step();
+            match_.step();
         }
         window_->setDrawsFrames(true);
         due_ = 0;
     } else {
         while (!finished() && due_ >= interval) {
-            step();
+            match_.step();
             due_ -= interval;
         }
     }
@@ -209,19 +157,9 @@ void Shell::tick() {
 }
 
 void Shell::finish() {
-    BattleProbe::Numbers n = BattleProbe::numbers();
-    char buf[768];
-    std::snprintf(buf, sizeof buf,
-                  "{\"version\":\"%s\",\"seed\":%u,\"frames\":%lu,\"score\":%d,\"kills\":%d,"
-                  "\"coins\":%d,\"level\":%d,\"bots_destroyed\":%d,\"matches\":%d,"
-                  "\"best_score\":%d,\"best_level\":%d,\"frame_median_ms\":%.3f,"
-                  "\"state_hash\":\"%016llx\"}",
-                  game::gameVersion(), seed_, engine::App::instance().getTotalFrames(), n.score,
-                  n.kills, n.coins, n.level, pilot_.botsDestroyedSeen(), pilot_.matchesStarted(),
-                  pilot_.bestScore(), pilot_.bestLevel(), median(frameMs_),
-                  static_cast<unsigned long long>(BattleProbe::stateHash()));
-    summary_ = buf;
-    std::printf("summary: %s\n", buf);
+    const shell::Summary summary = match_.summary();
+    summary_ = shell::summaryJson(summary);
+    std::printf("%s\n", shell::summaryLine(summary).c_str());
     std::fflush(stdout);
 }
 
@@ -248,7 +186,7 @@ std::string Shell::battleJson() const {
                   "\"hero_x\":%.2f,\"hero_y\":%.2f,\"camera_x\":%.2f,\"camera_y\":%.2f,"
                   "\"hero_defeated\":%s,\"score\":%d,\"kills\":%d,\"coins\":%d,\"level\":%d,"
                   "\"life\":%.2f,\"bots\":%d,\"bullets\":%d,\"hero_bullets\":%d,"
-                  "\"frame_median_ms\":%.3f,\"frames_timed\":%zu,\"state_hash\":\"%016llx\"}",
+                  "\"frame_median_ms\":%.3f,\"frames_timed\":%llu,\"state_hash\":\"%016llx\"}",
                   engine::App::instance().getTotalFrames(), int(frame.width), int(frame.height),
                   double(visible.width), double(visible.height), double(shown.origin.x),
                   double(shown.origin.y), double(shown.size.width), double(shown.size.height),
@@ -256,8 +194,9 @@ std::string Shell::battleJson() const {
                   f.hero && f.hero->onField ? "true" : "false", f.hero ? double(f.hero->at.x) : 0.0,
                   f.hero ? double(f.hero->at.y) : 0.0, double(n.camera.x), double(n.camera.y),
                   n.heroDefeated ? "true" : "false", n.score, n.kills, n.coins, n.level,
-                  double(n.life), n.bots, n.bullets, n.heroBullets, median(frameMs_),
-                  frameMs_.size(), static_cast<unsigned long long>(BattleProbe::stateHash()));
+                  double(n.life), n.bots, n.bullets, n.heroBullets, match_.times().median() / 1000,
+                  static_cast<unsigned long long>(match_.times().count()),
+                  static_cast<unsigned long long>(BattleProbe::stateHash()));
     return buf;
 }
 
@@ -277,49 +216,28 @@ std::string Shell::savedJson() const {
 }
 
 // The one shell of the page; it lives until the page goes away.
-Shell* shell = nullptr;
+Shell* page = nullptr;
 std::string reply; // keeps the text handed to JavaScript alive until the next call
 
 void tickShell() {
-    shell->tick();
+    page->tick();
 }
 
 } // namespace
 
-Options parseOptions(int argc, char** argv) {
-    Options o;
-    for (int i = 1; i < argc; ++i) {
-        const char* arg = argv[i];
-        const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
-        long number = 0;
-        if (!std::strcmp(arg, "--autoplay")) {
-            o.autoplay = true;
-        } else if (!std::strcmp(arg, "--fast")) {
-            o.fast = true;
-        } else if (!std::strcmp(arg, "--mute")) {
-            o.mute = true;
-        } else if (!std::strcmp(arg, "--seed") && parseNumber(value, number) &&
-                   number <= 0xffffffffL) {
-            o.seed = unsigned(number);
-            ++i;
-        } else if (!std::strcmp(arg, "--frames") && parseNumber(value, number)) {
-            o.frames = number;
-            ++i;
-        } else if (!std::strcmp(arg, "--mode") && parseNumber(value, number) && number <= 2) {
-            o.mode = int(number);
-            ++i;
-        } else {
-            engine::logTagged(engine::LogLevel::WARN, kTag, "ignoring the page argument %s", arg);
-        }
-    }
-    return o;
+shell::Options parseOptions(int argc, char** argv) {
+    return shell::readPageArguments(
+        argc, argv, [](const std::string& argument, const std::string& why) {
+            engine::logTagged(engine::LogLevel::WARN, kTag, "ignoring the page argument %s: %s",
+                              argument.c_str(), why.c_str());
+        });
 }
 
-void start(const Options& options) {
-    if (shell)
+void start(const shell::Options& options) {
+    if (page)
         return;
-    shell = new Shell(options);
-    if (!shell->launch())
+    page = new Shell(options);
+    if (!page->launch())
         return;
     pageReady();
     // 0: the browser's animation frames drive the loop; the shell paces the game at 30 a second.
@@ -332,18 +250,18 @@ void start(const Options& options) {
 extern "C" {
 
 EMSCRIPTEN_KEEPALIVE const char* vorlaskade_battle_json() {
-    web::reply = web::shell ? web::shell->battleJson() : "{}";
+    web::reply = web::page ? web::page->battleJson() : "{}";
     return web::reply.c_str();
 }
 
 EMSCRIPTEN_KEEPALIVE const char* vorlaskade_saved_json() {
-    web::reply = web::shell ? web::shell->savedJson() : "{}";
+    web::reply = web::page ? web::page->savedJson() : "{}";
     return web::reply.c_str();
 }
 
 // Empty until a run with a frame limit has played all its frames.
 EMSCRIPTEN_KEEPALIVE const char* vorlaskade_summary_json() {
-    web::reply = web::shell ? web::shell->summary() : "";
+    web::reply = web::page ? web::page->summary() : "";
     return web::reply.c_str();
 }
 }

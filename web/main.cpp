@@ -4,7 +4,7 @@
 
 namespace {
 
-web::Options options;
+shell::Options options;
 
 void startGame() {
     web::start(options);

@@ -54,6 +54,7 @@ public:
     // The platform supplies the renderer, sound and window; set before the first frame.
     // Without one the app runs headless.
     void setPlatform(Platform* platform) { platform_ = platform; }
+    Platform* getPlatform() const { return platform_; }
     View* getView() const { return view_.get(); }
     void setView(View* view);
     static void setContextAttributes(const ContextAttributes& attrs);

@@ -1,6 +1,6 @@
 // Recordings from any bytes: parsing never crashes, a refusal always says why, and a recording
 // that parses saves and reads back the same.
-#include "desktop/TouchFeed.h"
+#include "shell/TouchFeed.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -12,10 +12,10 @@
 
 namespace {
 
-std::string roundTrip(const desktop::Recording& recording) {
+std::string roundTrip(const shell::Recording& recording) {
     static const std::string path =
         "/tmp/vorlaskade-fuzz-recording-" + std::to_string(getpid()) + ".rec";
-    if (!desktop::saveRecording(path, recording))
+    if (!shell::saveRecording(path, recording))
         std::abort();
     std::ifstream in(path, std::ios::binary);
     std::ostringstream out;
@@ -28,14 +28,14 @@ std::string roundTrip(const desktop::Recording& recording) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
     std::string error;
-    const auto recording = desktop::parseRecording(text, "0.1.0", error);
+    const auto recording = shell::parseRecording(text, "0.1.0", error);
     if (!recording) {
         if (error.empty())
             std::abort();
         return 0;
     }
     std::string again;
-    const auto back = desktop::parseRecording(roundTrip(*recording), "0.1.0", again);
+    const auto back = shell::parseRecording(roundTrip(*recording), "0.1.0", again);
     if (!back || back->seed != recording->seed || back->mode != recording->mode ||
         back->frames != recording->frames || back->events != recording->events ||
         back->checkpoints != recording->checkpoints)

@@ -104,9 +104,8 @@ int main(int argc, char** argv) {
     if (d.pixels == 0) {
         return 0;
     }
-    std::printf("%s and %s: %lu %s by more than %d (up to %d), the first at %u,%u\n",
-                argv[first], argv[first + 1], d.pixels,
-                d.pixels == 1 ? "pixel differs" : "pixels differ", tolerance, d.largest,
-                d.firstX, d.firstY);
+    std::printf("%s and %s: %lu %s by more than %d (up to %d), the first at %u,%u\n", argv[first],
+                argv[first + 1], d.pixels, d.pixels == 1 ? "pixel differs" : "pixels differ",
+                tolerance, d.largest, d.firstX, d.firstY);
     return 1;
 }

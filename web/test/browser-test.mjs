@@ -352,7 +352,7 @@ async function autoplayMatchesNative(browser, base) {
   const native = runNative(["--autoplay", "--seed", "7", "--frames", String(frames)]);
   const offscreen = runNative(["--autoplay", "--seed", "7", "--frames", String(frames), "--size", "960x640",
     "--screenshot", `${frames}:${path.join(shots, "match-native.png")}`]);
-  figures.web_frame_median_ms = web.frame_median_ms;
+  figures.web_frame_median_ms = web.update_median_us / 1000;
   figures.native_offscreen_frame_median_ms = Number(offscreen.update_median_us) / 1000;
   check(web.state_hash === native.hash, `seeded autoplay match (${frames} frames) hashes as the native run`,
     `web ${web.state_hash} score ${web.score} kills ${web.kills}; native ${native.hash} score ${native.score} kills ${native.kills}`);

@@ -8,7 +8,7 @@
 #include <array>
 #include <cstdint>
 
-namespace desktop {
+namespace shell {
 
 class FrameTimes {
 public:
@@ -24,4 +24,4 @@ private:
     double worst_ = 0;
 };
 
-} // namespace desktop
+} // namespace shell

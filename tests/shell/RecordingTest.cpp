@@ -1,4 +1,4 @@
-#include "desktop/TouchFeed.h"
+#include "shell/TouchFeed.h"
 #include "tests/support/ScratchDir.h"
 
 #include <gtest/gtest.h>
@@ -10,24 +10,24 @@
 
 namespace {
 
-desktop::Recording sample() {
-    desktop::Recording r;
+shell::Recording sample() {
+    shell::Recording r;
     r.gameVersion = "1.2.3";
     r.seed = 7;
     r.mode = 1;
     r.frames = 300;
-    r.events = {{10, desktop::TouchPhase::BEGAN, 1001, 192.f, 192.f},
-                {10, desktop::TouchPhase::MOVED, 1001, 0.1f + 250.f, 1.f / 3.f},
-                {42, desktop::TouchPhase::ENDED, 1001, 250.1f, 0.3333f}};
+    r.events = {{10, shell::TouchPhase::BEGAN, 1001, 192.f, 192.f},
+                {10, shell::TouchPhase::MOVED, 1001, 0.1f + 250.f, 1.f / 3.f},
+                {42, shell::TouchPhase::ENDED, 1001, 250.1f, 0.3333f}};
     r.checkpoints = {{30, 0x0123456789abcdefull}, {60, 0xfedcba9876543210ull}};
     return r;
 }
 
-std::string saved(const desktop::Recording& r) {
+std::string saved(const shell::Recording& r) {
     // A folder of its own: the tests of this file run side by side under ctest.
     testsupport::ScratchDir dir("recording-test");
     const std::string path = dir / "recording.rec";
-    EXPECT_TRUE(desktop::saveRecording(path, r));
+    EXPECT_TRUE(shell::saveRecording(path, r));
     std::ifstream in(path);
     std::stringstream text;
     text << in.rdbuf();
@@ -42,7 +42,7 @@ std::string replaced(std::string text, const std::string& from, const std::strin
 
 TEST(RecordingTest, RoundTripKeepsEveryTouchExactly) {
     std::string error;
-    auto back = desktop::parseRecording(saved(sample()), "1.2.3", error);
+    auto back = shell::parseRecording(saved(sample()), "1.2.3", error);
     ASSERT_TRUE(back) << error;
     EXPECT_EQ(back->seed, 7u);
     EXPECT_EQ(back->mode, 1);
@@ -84,7 +84,7 @@ TEST(RecordingTest, RefusesOtherVersionsAndDamagedFiles) {
         SCOPED_TRACE(c.what);
         std::string error;
         const char* version = std::string(c.what) == "another version" ? "9.9.9" : "1.2.3";
-        EXPECT_FALSE(desktop::parseRecording(c.text, version, error));
+        EXPECT_FALSE(shell::parseRecording(c.text, version, error));
         EXPECT_NE(error.find(c.expectedWord), std::string::npos) << error;
     }
 }
@@ -101,7 +101,7 @@ TEST(RecordingTest, LoadsOnlyRegularFilesOfBoundedSize) {
     for (const std::string& path : {fifo, sparse, std::string("/dev/zero"), dir}) {
         SCOPED_TRACE(path);
         std::string error;
-        EXPECT_FALSE(desktop::loadRecording(path, "1.2.3", error));
+        EXPECT_FALSE(shell::loadRecording(path, "1.2.3", error));
         EXPECT_NE(error.find("cannot read recording " + path), std::string::npos) << error;
     }
     std::filesystem::remove_all(dir);

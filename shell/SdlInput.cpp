@@ -1,4 +1,4 @@
-#include "desktop/SdlInput.h"
+#include "shell/SdlInput.h"
 
 #include "engine/audio/Audio.h"
 #include "engine/core/EditBox.h"
@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace desktop {
+namespace shell {
 
 using Key = InputMapper::Key;
 using Axis = InputMapper::Axis;
@@ -291,4 +291,4 @@ bool SdlInput::handle(const SDL_Event& event, const ShellActions& actions) {
     }
 }
 
-} // namespace desktop
+} // namespace shell

@@ -1,8 +1,8 @@
-#include "desktop/InputMapper.h"
-#include "desktop/SdlInput.h"
-#include "desktop/TouchFeed.h"
 #include "engine/audio/Audio.h"
 #include "game/widgets/OptionsPanel.h"
+#include "shell/InputMapper.h"
+#include "shell/SdlInput.h"
+#include "shell/TouchFeed.h"
 #include "tests/game/frontend/FrontPageFixture.h"
 
 #include <gtest/gtest.h>
@@ -11,12 +11,12 @@
 
 namespace {
 
-using desktop::InputMapper;
-using desktop::TouchPhase;
 using engine::Vec2;
+using shell::InputMapper;
+using shell::TouchPhase;
 
-desktop::StickLayout layout() {
-    desktop::StickLayout l;
+shell::StickLayout layout() {
+    shell::StickLayout l;
     l.driveCentre = Vec2(192, 192);
     l.fireCentre = Vec2(768, 192);
     l.radius = 80;
@@ -43,12 +43,12 @@ SDL_Event axis(SDL_GameControllerAxis which, Sint16 value) {
 
 struct Rig {
     InputMapper mapper;
-    desktop::SdlInput input{mapper};
-    desktop::TouchFeed feed;
-    desktop::ShellActions actions;
+    shell::SdlInput input{mapper};
+    shell::TouchFeed feed;
+    shell::ShellActions actions;
     Rig() { feed.setRecording(true); }
     void send(const SDL_Event& e) { input.handle(e, actions); }
-    const std::vector<desktop::TouchEvent>& frame() {
+    const std::vector<shell::TouchEvent>& frame() {
         mapper.update(layout(), feed);
         return feed.recorded();
     }

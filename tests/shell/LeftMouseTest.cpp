@@ -1,8 +1,8 @@
 // The left mouse button in a running battle: a press on the bare field aims and fires like the
 // right button; a press on anything the game answers stays a finger and keeps its click.
-#include "desktop/InputMapper.h"
-#include "desktop/SdlInput.h"
-#include "desktop/TouchFeed.h"
+#include "shell/InputMapper.h"
+#include "shell/SdlInput.h"
+#include "shell/TouchFeed.h"
 #include "tests/game/battle/BattleFixture.h"
 
 #include "game/battle/BattleProbe.h"
@@ -13,8 +13,8 @@
 #include <functional>
 #include <string>
 
-using desktop::InputMapper;
 using engine::Vec2;
+using shell::InputMapper;
 
 namespace {
 
@@ -27,9 +27,9 @@ int windowY(float pointY) {
 // take becomes finger 0, as the window platform makes it.
 struct Shell {
     InputMapper mapper;
-    desktop::SdlInput input{mapper};
-    desktop::TouchFeed feed;
-    desktop::ShellActions actions;
+    shell::SdlInput input{mapper};
+    shell::TouchFeed feed;
+    shell::ShellActions actions;
     bool fingerDown = false;
 
     Shell() {
@@ -158,7 +158,7 @@ TEST(LeftMouse, EverythingTheGameAnswersKeepsItsClick) {
         if (!c.holdOneFrame) {
             EXPECT_TRUE(c.worked(layer));
         }
-        EXPECT_EQ(shell.mapper.aimDirection(desktop::StickLayout{}), Vec2()) << "taken for aiming";
+        EXPECT_EQ(shell.mapper.aimDirection(shell::StickLayout{}), Vec2()) << "taken for aiming";
     }
 }
 

@@ -4,13 +4,13 @@
 // that direction, follows changes, and lifts when the direction returns to zero.
 #pragma once
 
-#include "desktop/TouchFeed.h"
 #include "engine/core/Types.h"
 #include "game/battle/BattleProbe.h"
+#include "shell/TouchFeed.h"
 
 #include <optional>
 
-namespace desktop {
+namespace shell {
 
 // Where the joysticks are on screen (design points), read from the running battle.
 using StickLayout = BattleProbe::StickLayout;
@@ -76,4 +76,4 @@ private:
     Finger drive_, fire_;
 };
 
-} // namespace desktop
+} // namespace shell

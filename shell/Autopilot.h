@@ -5,14 +5,14 @@
 // never draws from the game's random numbers, so a seeded run stays deterministic.
 #pragma once
 
-#include "desktop/InputMapper.h"
-#include "desktop/TouchFeed.h"
 #include "game/battle/BattleProbe.h"
+#include "shell/InputMapper.h"
+#include "shell/TouchFeed.h"
 
 #include <optional>
 #include <set>
 
-namespace desktop {
+namespace shell {
 
 class Autopilot {
 public:
@@ -53,4 +53,4 @@ private:
     std::set<int> liveBots_;
 };
 
-} // namespace desktop
+} // namespace shell

@@ -1,4 +1,4 @@
-// Every touch the game sees on the desktop, real or synthetic, goes through the feed: it hands the
+// Every touch the game sees in a shell, real or synthetic, goes through the feed: it hands the
 // touch to the engine's dispatcher and, when recording, notes it with the frame it arrived before.
 #pragma once
 
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace desktop {
+namespace shell {
 
 using TouchPhase = engine::TouchPhase;
 
@@ -52,6 +52,8 @@ struct Recording {
     std::vector<std::pair<unsigned long, uint64_t>> checkpoints;
 };
 
+// The recording as the text of its file.
+std::string formatRecording(const Recording& recording);
 bool saveRecording(const std::string& path, const Recording& recording);
 // Reads `text` (the file's contents). On failure `error` says why in one line: not a recording,
 // made by another version, truncated, a header value out of its range, or a damaged line.
@@ -61,4 +63,4 @@ std::optional<Recording> parseRecording(const std::string& text, const std::stri
 std::optional<Recording> loadRecording(const std::string& path, const std::string& expectedVersion,
                                        std::string& error);
 
-} // namespace desktop
+} // namespace shell

@@ -1,4 +1,4 @@
-#include "desktop/FrameTimes.h"
+#include "shell/FrameTimes.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +28,7 @@ TEST(FrameTimesTest, MedianIsCloseAndWorstIsExactInFixedMemory) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        desktop::FrameTimes times;
+        shell::FrameTimes times;
         std::vector<double> all;
         for (int i = 0; i < c.frames; ++i) {
             all.push_back(std::max(c.draw(), 0.0));
@@ -41,8 +41,8 @@ TEST(FrameTimesTest, MedianIsCloseAndWorstIsExactInFixedMemory) {
         EXPECT_EQ(times.worst(), *std::max_element(all.begin(), all.end()));
         EXPECT_EQ(times.count(), uint64_t(c.frames));
     }
-    EXPECT_EQ(desktop::FrameTimes().median(), 0);
-    static_assert(sizeof(desktop::FrameTimes) < 32 * 1024);
+    EXPECT_EQ(shell::FrameTimes().median(), 0);
+    static_assert(sizeof(shell::FrameTimes) < 32 * 1024);
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "desktop/Autopilot.h"
+#include "shell/Autopilot.h"
 
 #include "engine/core/App.h"
 #include "engine/core/Log.h"
@@ -7,7 +7,7 @@
 #include <cmath>
 #include <limits>
 
-namespace desktop {
+namespace shell {
 
 using engine::Vec2;
 
@@ -188,4 +188,4 @@ void Autopilot::observe() {
     liveBots_ = std::move(now);
 }
 
-} // namespace desktop
+} // namespace shell

@@ -4,13 +4,13 @@
 // battle aims and fires like the right button; this handles everything else.
 #pragma once
 
-#include "desktop/InputMapper.h"
+#include "shell/InputMapper.h"
 
 #include <SDL.h>
 
 #include <functional>
 
-namespace desktop {
+namespace shell {
 
 struct ShellActions {
     std::function<void()> toggleFullscreen;
@@ -50,4 +50,4 @@ private:
     bool gamepadsStarted_ = false;
 };
 
-} // namespace desktop
+} // namespace shell

@@ -1,8 +1,8 @@
-#include "desktop/InputMapper.h"
+#include "shell/InputMapper.h"
 
 #include <cmath>
 
-namespace desktop {
+namespace shell {
 
 using engine::Vec2;
 
@@ -110,4 +110,4 @@ void InputMapper::update(const std::optional<StickLayout>& layout, TouchFeed& fe
     pauseRequested_ = false;
 }
 
-} // namespace desktop
+} // namespace shell

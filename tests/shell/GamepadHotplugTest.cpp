@@ -1,7 +1,7 @@
 // A gamepad plugged in while the game runs is opened and drives; pulled out, it lets go of the
 // joysticks. SDL's virtual joystick stands in for the hardware.
-#include "desktop/InputMapper.h"
-#include "desktop/SdlInput.h"
+#include "shell/InputMapper.h"
+#include "shell/SdlInput.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -21,9 +21,9 @@ protected:
         while (SDL_PollEvent(&e))
             input.handle(e, actions);
     }
-    desktop::InputMapper mapper;
-    desktop::SdlInput input{mapper};
-    desktop::ShellActions actions;
+    shell::InputMapper mapper;
+    shell::SdlInput input{mapper};
+    shell::ShellActions actions;
 };
 
 TEST_F(GamepadHotplugTest, PluggedInPadIsOpenedDrivesAndReleasesWhenPulledOut) {

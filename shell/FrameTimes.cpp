@@ -1,9 +1,9 @@
-#include "desktop/FrameTimes.h"
+#include "shell/FrameTimes.h"
 
 #include <algorithm>
 #include <cmath>
 
-namespace desktop {
+namespace shell {
 
 namespace {
 
@@ -44,4 +44,4 @@ double FrameTimes::median() const {
     return worst_;
 }
 
-} // namespace desktop
+} // namespace shell
