@@ -1,5 +1,7 @@
 #include "desktop/DataFolders.h"
 
+#include "engine/core/FileUtils.h"
+
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -37,7 +39,9 @@ int lockFolder(const std::string& path) {
     if (fd < 0)
         return -1;
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int err = errno;
         ::close(fd);
+        errno = err;
         return -1;
     }
     return fd;
@@ -126,6 +130,10 @@ std::unique_ptr<ScratchFolder> ScratchFolder::create(std::string& error) {
         const int lock = lockFolder(pattern);
         if (lock >= 0 && makeMark(pattern))
             return std::unique_ptr<ScratchFolder>(new ScratchFolder(pattern, lock));
+        // Where the file system gives no locks the folder goes unmarked: a later run then takes
+        // it for a leftover only once it is a day old, as a folder of an older build.
+        if (lock < 0 && engine::locksUnsupported(errno))
+            return std::unique_ptr<ScratchFolder>(new ScratchFolder(pattern, -1));
         if (lock >= 0)
             ::close(lock);
     }
@@ -136,7 +144,8 @@ std::unique_ptr<ScratchFolder> ScratchFolder::create(std::string& error) {
 ScratchFolder::~ScratchFolder() {
     std::error_code ignored;
     fs::remove_all(path_, ignored);
-    ::close(lock_);
+    if (lock_ >= 0)
+        ::close(lock_);
 }
 
 std::string userDataFolder(std::string& error) {

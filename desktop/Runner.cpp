@@ -201,6 +201,9 @@ bool Shell::setUp() {
         engine::Settings::instance().openWithoutFile();
     Session::Options launch = match_->launchOptions();
     launch.dataDir = dataDir;
+    // A run that can only report (headless) or that was given its folder stops; a player at a
+    // window plays on, told on screen that nothing is saved.
+    launch.dataInUseStops = o_.headless || !o_.dataDir.empty();
     launch.muted = o_.mute || o_.headless;
     launch.openPlatform = [this] { return openPlatform(); };
     switch (session_.emplace().launch(launch)) {
@@ -210,6 +213,10 @@ bool Shell::setUp() {
         return false;
     case Session::Outcome::LAUNCH_FAILED:
         std::fprintf(stderr, "vorlaskade: launch failed\n");
+        return false;
+    case Session::Outcome::DATA_IN_USE:
+        std::fprintf(stderr, "vorlaskade: the data folder %s is in use by %s; stopping\n",
+                     dataDir.c_str(), engine::Settings::instance().holder().c_str());
         return false;
     }
     auto& app = engine::App::instance();

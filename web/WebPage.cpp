@@ -11,57 +11,13 @@ void (*readyCallback)() = nullptr;
 // The JavaScript halves below are kept as written (clang-format would split their operators).
 // clang-format off
 
-// Mounting or reading can fail in private windows or when IndexedDB is switched off; the game
-// then keeps the folder in memory.
+// The halves in JavaScript live in web/saved-state.js.
 EM_JS(void, mountAndLoad, (const char* dirText), {
-    var dir = UTF8ToString(dirText);
-    var done = function(ok, why) {
-        if (!ok)
-            console.warn("vorlaskade: saved state unavailable (" + why + "): playing without saving");
-        Module.vorlaskadeStorage = {ok: ok, persisting: false, again: false, writes: 0, failed: false};
-        _vorlaskade_storage_ready();
-    };
-    try {
-        FS.mkdir(dir);
-    } catch (e) {
-    }
-    try {
-        if (typeof indexedDB === "undefined" || !indexedDB)
-            return done(false, "this browser offers no IndexedDB");
-        FS.mount(IDBFS, {}, dir);
-        FS.syncfs(true, function(err) { done(!err, err ? String(err) : ""); });
-    } catch (e) {
-        done(false, String(e));
-    }
+    vorlaskadeSaves.load(UTF8ToString(dirText), function() { _vorlaskade_storage_ready(); });
 });
 
-// One write at a time: a save that arrives while one is under way is written after it.
 EM_JS(void, writeBack, (), {
-    var s = Module.vorlaskadeStorage;
-    if (!s || !s.ok)
-        return;
-    if (s.persisting) {
-        s.again = true;
-        return;
-    }
-    var run = function() {
-        s.persisting = true;
-        s.again = false;
-        FS.syncfs(false, function(err) {
-            s.persisting = false;
-            if (err) {
-                if (!s.failed)
-                    console.warn("vorlaskade: the saved state could not be written (" + err +
-                                 "); the game goes on without saving");
-                s.failed = true;
-            } else {
-                s.writes++;
-            }
-            if (s.again)
-                run();
-        });
-    };
-    run();
+    vorlaskadeSaves.write();
 });
 
 EM_JS(void, showPageError, (const char* text), {

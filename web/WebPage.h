@@ -8,10 +8,12 @@ namespace web {
 inline constexpr const char* kSaveDir = "/save";
 
 // Mounts the persistent folder and loads what the browser kept, then calls `ready`. When the
-// browser refuses storage the console says so once and the folder lives in memory only.
+// browser refuses storage the console says so once and the folder lives in memory only; when
+// the game is open in another tab of the site, this one loads the folder but never writes it
+// back, and says so on screen.
 void loadSavedState(void (*ready)());
 // Writes the folder back to IndexedDB (after a save). A failure (storage full or refused) is
-// logged once; the game goes on.
+// logged and shown on screen once; the next save is tried as usual.
 void persistSavedState();
 
 // Shows a message over the page (the game could not start).

@@ -20,8 +20,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace web {
 
@@ -95,6 +97,7 @@ bool Shell::launch() {
         pageError("This browser could not start WebGL, which the game needs to draw.");
         return false;
     case Session::Outcome::LAUNCH_FAILED:
+    case Session::Outcome::DATA_IN_USE: // not asked for: a second tab plays without saving
         pageError("The game could not start (see the console for details).");
         return false;
     }
@@ -226,11 +229,22 @@ void tickShell() {
 } // namespace
 
 shell::Options parseOptions(int argc, char** argv) {
-    return shell::readPageArguments(
-        argc, argv, [](const std::string& argument, const std::string& why) {
+    // --verbose is the page's own: the console's level, as on the desktop's terminal.
+    bool verbose = false;
+    std::vector<const char*> rest;
+    for (int i = 0; i < argc; ++i) {
+        if (i > 0 && !std::strcmp(argv[i], "--verbose"))
+            verbose = true;
+        else
+            rest.push_back(argv[i]);
+    }
+    shell::Options o = shell::readPageArguments(
+        int(rest.size()), rest.data(), [](const std::string& argument, const std::string& why) {
             engine::logTagged(engine::LogLevel::WARN, kTag, "ignoring the page argument %s: %s",
                               argument.c_str(), why.c_str());
         });
+    o.verbose = verbose;
+    return o;
 }
 
 void start(const shell::Options& options) {

@@ -8,8 +8,9 @@
 namespace web {
 
 // Reads the page's arguments ("--seed 7 --autoplay --frames 3000 --fast --mode offline --mute"):
-// the options a match takes on the command line, and --fast (frames back to back). Unknown or
-// damaged arguments are logged and skipped: a hand-edited address still plays.
+// the options a match takes on the command line, --fast (frames back to back) and --verbose
+// (every log line on the console). Unknown or damaged arguments are logged and skipped: a
+// hand-edited address still plays.
 shell::Options parseOptions(int argc, char** argv);
 
 // Starts the game once the saved state is loaded (or known to be unavailable: the game then

@@ -1,4 +1,5 @@
 // The browser entry point: the page's arguments, the saved state, then the game.
+#include "engine/core/Log.h"
 #include "web/WebPage.h"
 #include "web/WebShell.h"
 
@@ -13,7 +14,11 @@ void startGame() {
 } // namespace
 
 int main(int argc, char** argv) {
+    // The console shows warnings and errors only, as the desktop's terminal does.
+    engine::setLogLevel(engine::LogLevel::WARN);
     options = web::parseOptions(argc, argv);
+    if (options.verbose)
+        engine::setLogLevel(engine::LogLevel::DEBUG);
     // Loading the saved state is asynchronous; the game starts from its call-back. main returns
     // at once and the runtime stays alive for the browser's animation frames.
     web::loadSavedState(startGame);

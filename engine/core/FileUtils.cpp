@@ -124,6 +124,10 @@ std::optional<std::string> refuse(std::string& error, int err, std::string why) 
 
 } // namespace
 
+bool locksUnsupported(int error) {
+    return error == ENOLCK || error == EOPNOTSUPP || error == ENOSYS;
+}
+
 std::optional<std::string> readRegularFile(const std::string& path, size_t maxBytes,
                                            std::string& error) {
     // Non-blocking, so that opening a FIFO nobody writes to returns at once; fstat then refuses it.

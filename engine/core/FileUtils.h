@@ -25,6 +25,10 @@ namespace engine {
 std::optional<std::string> readRegularFile(const std::string& path, size_t maxBytes,
                                            std::string& error);
 
+// True for what flock() answers on a file system that gives no advisory locks (some network and
+// FUSE file systems): a lock that cannot be had there says nothing of another holder.
+bool locksUnsupported(int error);
+
 class FileUtils {
 public:
     static FileUtils& instance();

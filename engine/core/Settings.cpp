@@ -1,6 +1,7 @@
 #include "engine/core/Settings.h"
 
 #include "engine/core/FileUtils.h"
+#include "engine/core/Format.h"
 #include "engine/core/Log.h"
 #include "engine/core/detail/DurableFile.h"
 
@@ -8,8 +9,12 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <pugixml.hpp>
 #include <sstream>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace engine {
 
@@ -127,6 +132,37 @@ bool onlyRootElement(const pugi::xml_document& doc) {
     return elements == 1;
 }
 
+// What the player is told when saving stops (shown as "<reason>: progress is not being saved").
+constexpr const char* kCannotWrite = "the save folder cannot be written";
+constexpr const char* kTooLarge = "the save has grown too large";
+constexpr const char* kUnreadable = "the saved game cannot be read";
+constexpr const char* kNoFolder = "there is no folder to save in";
+
+// The pid a holder wrote into its lock file, with its program's name when /proc tells it.
+std::string describeHolder(int lockFd) {
+    char text[24] = {};
+    const ssize_t n = ::pread(lockFd, text, sizeof text - 1, 0);
+    int pid = 0;
+    if (n <= 0 || !parseInt(std::string(text, size_t(n)), pid) || pid <= 0) {
+        return "another process";
+    }
+    std::string error;
+    const std::optional<std::string> comm =
+        readRegularFile("/proc/" + std::to_string(pid) + "/comm", 64, error);
+    const std::string name = comm ? trimmed(*comm) : std::string();
+    return "process " + std::to_string(pid) + (name.empty() ? "" : " (" + name + ")");
+}
+
+// The lock file names its holder for a second run to tell the player.
+void writeHolder(int lockFd) {
+    const std::string pid = std::to_string(::getpid()) + "\n";
+    // Unwritten (a full disk), a second run says "another process".
+    if (::ftruncate(lockFd, 0) == 0) {
+        const ssize_t written = ::pwrite(lockFd, pid.data(), pid.size(), 0);
+        static_cast<void>(written);
+    }
+}
+
 } // namespace
 
 Settings& Settings::instance() {
@@ -186,10 +222,17 @@ std::string Settings::serialise(const std::map<std::string, std::string>& values
     return out.str();
 }
 
+Settings::~Settings() {
+    releaseHold();
+}
+
 void Settings::open(const std::string& path) {
+    releaseHold();
     path_ = path;
     values_.clear();
     saving_ = true;
+    storeTrouble_.clear();
+    lastProblem_.clear();
     detail::removeStaleTemporaries(path);
     std::string error;
     const std::optional<std::string> text = readRegularFile(path, kMaxFileBytes, error);
@@ -202,6 +245,7 @@ void Settings::open(const std::string& path) {
             // A file that is there but cannot be read may still hold the player's state: it is
             // not damaged, and saving over it would lose it.
             saving_ = false;
+            storeTrouble_ = kUnreadable;
             logTagged(LogLevel::ERROR, kTag,
                       "cannot read %s: %s; starting with defaults and saving nothing", path.c_str(),
                       error.c_str());
@@ -236,9 +280,64 @@ void Settings::warnAboutUnreadableValues() const {
 }
 
 void Settings::openWithoutFile() {
+    releaseHold();
     path_.clear();
     values_.clear();
     saving_ = false;
+    storeTrouble_ = kNoFolder;
+    lastProblem_.clear();
+}
+
+Settings::Hold Settings::openHeld(const std::string& path) {
+    open(path);
+    return takeHold();
+}
+
+Settings::Hold Settings::takeHold() {
+    const std::string lockPath = path_ + ".lock";
+    // Non-blocking, so that a FIFO planted at the name cannot stop the start-up.
+    const int fd =
+        ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        // Where no lock file can be made no save can be written either: saving says why.
+        logTagged(LogLevel::DEBUG, kTag, "cannot open the lock file %s: %s", lockPath.c_str(),
+                  fd < 0 ? std::strerror(errno) : "not a regular file");
+        if (fd >= 0) {
+            ::close(fd);
+        }
+        return Hold::UNGUARDED;
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        holdFd_ = fd;
+        writeHolder(fd);
+        return Hold::OURS;
+    }
+    const int err = errno;
+    if (err == EWOULDBLOCK) {
+        holder_ = describeHolder(fd);
+        ::close(fd);
+        saving_ = false;
+        storeTrouble_ = "the save is in use by " + holder_;
+        logTagged(LogLevel::WARN, kTag, "%s is in use by %s: this run saves nothing", path_.c_str(),
+                  holder_.c_str());
+        return Hold::IN_USE;
+    }
+    ::close(fd);
+    logTagged(LogLevel::WARN, kTag,
+              "cannot lock %s (%s)%s; saving without the lock: another run on this folder could "
+              "save over this one's progress",
+              lockPath.c_str(), std::strerror(err),
+              locksUnsupported(err) ? ", the file system gives no file locks" : "");
+    return Hold::UNGUARDED;
+}
+
+void Settings::releaseHold() {
+    if (holdFd_ >= 0) {
+        ::close(holdFd_);
+    }
+    holdFd_ = -1;
+    holder_.clear();
 }
 
 bool Settings::getBoolForKey(const std::string& key, bool defaultValue) const {
@@ -298,11 +397,53 @@ bool Settings::flush() {
         logTagged(LogLevel::ERROR, kTag, "cannot save settings: no file was opened");
         return false;
     }
-    if (!detail::replaceFileDurably(path_, serialise(values_))) {
+    const std::string text = serialise(values_);
+    if (text.size() > kMaxFileBytes) {
+        saveFailed(format("the settings take %zu bytes, more than the %zu a settings file may "
+                          "hold; the file is kept as it was",
+                          text.size(), kMaxFileBytes),
+                   kTooLarge);
         return false;
+    }
+    std::string problem;
+    switch (detail::replaceFileDurably(path_, text, problem)) {
+    case detail::Replaced::FAILED:
+        saveFailed(problem, kCannotWrite);
+        return false;
+    case detail::Replaced::NOT_SYNCED:
+        // The new file is in place: the game's state is saved, short of a power cut.
+        if (problem != lastProblem_) {
+            logTagged(LogLevel::WARN, kTag,
+                      "saved %s, but its folder could not be synced (%s): the save may not "
+                      "survive a power cut",
+                      path_.c_str(), problem.c_str());
+        }
+        lastProblem_ = problem;
+        storeTrouble_.clear();
+        break;
+    case detail::Replaced::DURABLY:
+        saveLanded();
+        break;
     }
     ++flushes_;
     return true;
+}
+
+// The game saves often (every coin of an animation): a save that keeps failing the same way is
+// logged once, not every frame.
+void Settings::saveFailed(const std::string& problem, const char* forThePlayer) {
+    const LogLevel level = problem == lastProblem_ ? LogLevel::DEBUG : LogLevel::ERROR;
+    logTagged(level, kTag, "cannot save %s (%s)", path_.c_str(), problem.c_str());
+    lastProblem_ = problem;
+    storeTrouble_ = forThePlayer;
+}
+
+void Settings::saveLanded() {
+    if (!lastProblem_.empty()) {
+        logTagged(LogLevel::INFO, kTag, "saving %s works again", path_.c_str());
+    }
+    lastProblem_.clear();
+    storeTrouble_.clear();
 }
 
 } // namespace engine

@@ -2,6 +2,7 @@
 
 #include "engine/core/FileUtils.h"
 #include "engine/core/Label.h"
+#include "game/app/SaveNotice.h"
 #include "game/app/SceneFlow.h"
 
 using namespace engine;
@@ -34,6 +35,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
 
     prepareFirstScene();
     runFirstScene();
+    SaveNotice::install();
     return true;
 }
 

@@ -12,11 +12,13 @@
 
 namespace {
 
-void openDataDir(const std::string& dir) {
+// False when another run holds the folder (the store then saves nothing).
+bool openDataDir(const std::string& dir) {
     if (dir.empty())
-        return;
+        return true;
     engine::FileUtils::instance().setWritablePath(dir);
-    engine::Settings::instance().open(dir + "/settings.xml");
+    return engine::Settings::instance().openHeld(dir + "/settings.xml") !=
+           engine::Settings::Hold::IN_USE;
 }
 
 void installClock(bool seeded) {
@@ -43,7 +45,8 @@ Session::~Session() {
 }
 
 Session::Outcome Session::launch(const Options& o) {
-    openDataDir(o.dataDir);
+    if (!openDataDir(o.dataDir) && o.dataInUseStops)
+        return Outcome::DATA_IN_USE;
     installClock(o.seededClock);
     std::srand(o.seed);
 

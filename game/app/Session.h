@@ -3,7 +3,9 @@
 // order, and the teardown at its end.
 //
 // The launch steps, in order:
-//   1. the data folder: the writable path and the settings file in it;
+//   1. the data folder: the writable path and the settings file in it, held for this process
+//      (engine::Settings::openHeld): a folder another run holds is played without saving, or
+//      stops the launch when the shell asks so;
 //   2. the clock: a seeded run's clock is kSeededEpoch plus the game time (frames / 30), so the
 //      game's reseeding from the clock replays exactly;
 //   3. srand(seed): all game randomness is the C library's generator;
@@ -35,6 +37,9 @@ public:
         // Where the settings file and the saved state live; empty leaves the writable path and
         // the settings as they are.
         std::string dataDir;
+        // A data folder another run holds stops the launch (DATA_IN_USE) instead of playing
+        // without saving.
+        bool dataInUseStops = false;
         unsigned seed = 1;
         // The clock counts game time from kSeededEpoch; otherwise it is the wall clock.
         bool seededClock = true;
@@ -47,7 +52,7 @@ public:
         std::function<std::unique_ptr<engine::AudioBackend>()> openAudio;
     };
 
-    enum class Outcome { LAUNCHED, NO_PLATFORM, LAUNCH_FAILED };
+    enum class Outcome { LAUNCHED, NO_PLATFORM, LAUNCH_FAILED, DATA_IN_USE };
 
     Session() = default;
     // Tears the app down (scenes, caches, the application object), then closes the platform.

@@ -29,11 +29,16 @@ if readelf -S "$prefix/bin/vorlaskade" | grep -q '\.debug_info'; then fail "the 
 for tool in appstreamcli desktop-file-validate; do
   command -v "$tool" > /dev/null || fail "$tool is missing (scripts/install-deps installs it)"
 done
-appstreamcli validate --no-net "$share/metainfo/org.vorlaskade.Vorlaskade.metainfo.xml"
+metainfo=$share/metainfo/org.vorlaskade.Vorlaskade.metainfo.xml
+appstreamcli validate --pedantic --no-net "$metainfo" | tee "$work/appstream.out"
+# Stores take nothing the validator warns about, and show at most 35 characters of summary.
+! grep -q '^[EW]:' "$work/appstream.out" || fail "the metainfo has errors or warnings"
+summary=$(sed -n 's|.*<summary>\(.*\)</summary>.*|\1|p' "$metainfo")
+[ "${#summary}" -le 35 ] || fail "the summary \"$summary\" is longer than 35 characters"
 desktop-file-validate "$share/applications/org.vorlaskade.Vorlaskade.desktop"
 # The metainfo names the desktop entry it describes.
 grep -q '<launchable type="desktop-id">org.vorlaskade.Vorlaskade.desktop</launchable>' \
-  "$share/metainfo/org.vorlaskade.Vorlaskade.metainfo.xml" || fail "the metainfo launches another entry"
+  "$metainfo" || fail "the metainfo launches another entry"
 
 # The installed game plays on its installed content.
 "$prefix/bin/vorlaskade" --headless --autoplay --seed 7 --frames 60 --data-dir "$work/data" > "$work/run.out" 2> "$work/run.err" \

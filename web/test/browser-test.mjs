@@ -196,7 +196,15 @@ async function plainAddressPlaysWithSound(browser, base) {
   const shown = await frame();
   await waitFor(page, "frames after the tap", async () => (await frame()) >= shown + 30, 10000);
   check(unlocked === "running", "the first tap unlocks the sound and the game plays on", `audio ${unlocked}`);
+  const chatter = page.log.filter((l) => /^\[(DEBUG|INFO)\]/.test(l));
+  check(chatter.length === 0, "the console stays quiet: no debug or info lines", chatter.slice(0, 3).join(" | "));
   await closeClean(page, "the README's address");
+
+  const verbose = await openPage(browser, `${base}/?verbose`, viewport);
+  await waitForFrames(verbose, 5);
+  const lines = verbose.log.filter((l) => /^\[(DEBUG|INFO)\]/.test(l));
+  check(lines.length > 0, "&verbose shows the debug and info lines", lines.slice(0, 2).join(" | "));
+  await closeClean(verbose, "the verbose address");
 }
 
 async function savedStateSurvivesReload(browser, base) {
@@ -344,6 +352,84 @@ async function phoneTypesName(browser, base) {
   await closeClean(page, "typing on a phone");
 }
 
+// Types `name` into the front page's name box with the keyboard and waits for the game's save.
+async function typeName(page, viewport, name) {
+  await page.bringToFront();
+  const b = await waitForFrames(page, 5);
+  const box = toCss(b, viewport, { x: b.visible_width / 2, y: 0.38 * b.visible_height });
+  const before = (await saved(page)).saves;
+  await page.mouse.click(box.x, box.y);
+  await waitFor(page, "editing", () => readQuietly(page, "!!(Module.textEntry && Module.textEntry.active)"), 5000);
+  for (let i = 0; i < 10; i++) await page.keyboard.press("Backspace");
+  await page.keyboard.type(name);
+  await page.keyboard.press("Enter");
+  await waitFor(page, `"${name}" saved`, async () => {
+    const s = await saved(page);
+    const store = await readQuietly(page, "Module.vorlaskadeStorage");
+    return s.saves > before && !store.persisting ? store : null;
+  }, 10000);
+  return readQuietly(page, "Module.vorlaskadeStorage");
+}
+
+const noticeText = (page) => readQuietly(page, `(() => { const n = document.getElementById("notice");
+  return n.classList.contains("hidden") ? "" : n.textContent; })()`);
+
+// A full storage: the failed write is reported (console, once on screen), the saves after it
+// still run, and once there is room again they land; a storage cleared mid-visit is reopened.
+async function fullStorageIsReported(browser, base) {
+  const viewport = { width: 960, height: 640, deviceScaleFactor: 1 };
+  const page = await openPage(browser, `${base}/`, viewport);
+  const cdp = await page.createCDPSession();
+  await waitForFrames(page, 10);
+  await cdp.send("Storage.overrideQuotaForOrigin", { origin: base, quotaSize: 1 });
+  let store = await typeName(page, viewport, "Full");
+  const first = await noticeText(page);
+  await page.screenshot({ path: path.join(shots, "storage-full.png") });
+  await page.click("#notice").catch(() => {});
+  store = await typeName(page, viewport, "Fuller");
+  const warned = page.log.filter((l) => /could not be written/.test(l));
+  check(store.failures >= 2 && store.writes === 0 && /not being saved/i.test(first) && (await noticeText(page)) === "" &&
+    warned.length === 1, "a full storage: the failed saves are reported once (console and screen) and later saves still run",
+    `${store.failures} failed, "${first}", ${warned.length} warning(s): ${store.lastError}`);
+  await cdp.send("Storage.overrideQuotaForOrigin", { origin: base });
+  store = await typeName(page, viewport, "Roomy");
+  const written = store.writes;
+  check(store.writes > 0 && store.failures === 0, "with room again, the next save is written", JSON.stringify(store));
+  await cdp.send("Storage.clearDataForOrigin", { origin: base, storageTypes: "indexeddb" });
+  store = await typeName(page, viewport, "Cleared");
+  check(store.writes > written && store.failures === 0 && store.reopened > 0, "a storage cleared mid-visit is opened again and written", JSON.stringify(store));
+  await page.reload({ waitUntil: "load" });
+  await waitForFrames(page, 5);
+  check((await saved(page)).name === "Cleared", "the name saved after the clearing survives a reload", JSON.stringify(await saved(page)));
+  await closeClean(page, "the full storage");
+}
+
+// Two tabs of the site share one saved state: the second says it plays without saving and never
+// writes; once the first is closed, a reload of the second saves again.
+async function twoTabsShareOneSave(browser, base) {
+  const viewport = { width: 960, height: 640, deviceScaleFactor: 1 };
+  const profile = await browser.createBrowserContext();
+  const first = await openPage(browser, `${base}/`, viewport, profile);
+  await waitForFrames(first, 10);
+  const second = await openPage(browser, `${base}/`, viewport, profile);
+  await waitForFrames(second, 10);
+  const said = await noticeText(second);
+  await second.screenshot({ path: path.join(shots, "second-tab.png") });
+  await typeName(first, viewport, "Tab One");
+  const store = await typeName(second, viewport, "Tab Two");
+  check(/open in another tab.*without saving/.test(said) && store.readOnly && store.writes === 0 && (await noticeText(first)) === "",
+    "a second tab says on screen that the game is open in another tab and plays without saving", `"${said}", ${JSON.stringify(store)}`);
+  await first.close();
+  await second.reload({ waitUntil: "load" });
+  await waitForFrames(second, 5);
+  const kept = await saved(second);
+  const again = await typeName(second, viewport, "Tab Two");
+  check(kept.name === "Tab One" && !again.readOnly && again.writes > 0,
+    "the first tab's save is kept; with it closed, the other tab saves", `${JSON.stringify(kept)} ${JSON.stringify(again)}`);
+  await closeClean(second, "two tabs");
+  await profile.close();
+}
+
 async function autoplayMatchesNative(browser, base) {
   const frames = Number(args["match-frames"]);
   const viewport = { width: 960, height: 640, deviceScaleFactor: 1 };
@@ -408,7 +494,7 @@ const browser = await puppeteer.launch({
 });
 try {
   const only = args.only ? args.only.split(",") : null;
-  for (const step of [plainAddressPlaysWithSound, frontPageMatchesNative, savedStateSurvivesReload, phoneTypesName, phoneTwoThumbs, badInputIsExplained, autoplayMatchesNative]) {
+  for (const step of [plainAddressPlaysWithSound, frontPageMatchesNative, savedStateSurvivesReload, phoneTypesName, fullStorageIsReported, twoTabsShareOneSave, phoneTwoThumbs, badInputIsExplained, autoplayMatchesNative]) {
     if (only && !only.includes(step.name)) continue;
     const t0 = Date.now();
     try {

@@ -1,5 +1,6 @@
 #include "engine/core/detail/DurableFile.h"
 
+#include "engine/core/FileUtils.h"
 #include "engine/core/Log.h"
 
 #include <cerrno>
@@ -64,15 +65,36 @@ bool writeAll(int fd, const std::string& contents) {
     return true;
 }
 
-bool fail(const std::string& file, const char* step, const std::string& temp) {
+Replaced fail(const char* step, const std::string& temp, std::string& problem) {
     const int err = errno;
-    logTagged(LogLevel::ERROR, kTag, "cannot save %s (%s): %s", file.c_str(), step,
-              std::strerror(err));
+    problem = std::string(step) + ": " + std::strerror(err);
     if (!temp.empty()) {
         ::unlink(temp.c_str());
     }
     errno = err;
-    return false;
+    return Replaced::FAILED;
+}
+
+// A save replaces the file but keeps who may read it: a save its owner made private stays so.
+bool keepPermissions(int fd, const std::string& path) {
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        return true; // a first save: the new file's mode follows the umask
+    }
+    return ::fchmod(fd, st.st_mode & 07777) == 0;
+}
+
+// Noted once per run (the store's hold has told the player's log already): saving goes on
+// without the locks, which only guard against other writers.
+void sayLocksUnsupported(const std::string& name, int err) {
+    static bool said = false;
+    if (said) {
+        return;
+    }
+    said = true;
+    logTagged(LogLevel::DEBUG, kTag,
+              "the file system of %s gives no file locks (%s); saving without them", name.c_str(),
+              std::strerror(err));
 }
 
 bool syncFolder(const std::string& folder) {
@@ -135,7 +157,13 @@ int createLockedUnique(const std::string& prefix, int flags, std::string& name) 
         // A cleaner may have taken the new file for a dead writer's before the lock was ours.
         struct stat st {};
         st.st_nlink = 1;
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &st) == 0 && st.st_nlink > 0) {
+        const bool locked = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+        if (!locked && locksUnsupported(errno)) {
+            // Nobody can lock here, a cleaner neither: the file is ours without a lock.
+            sayLocksUnsupported(name, errno);
+            return fd;
+        }
+        if (locked && ::fstat(fd, &st) == 0 && st.st_nlink > 0) {
             return fd;
         }
         if (st.st_nlink > 0) {
@@ -151,32 +179,36 @@ bool lockIsFree(int fd) {
     return ::flock(fd, LOCK_EX | LOCK_NB) == 0;
 }
 
-bool replaceFileDurably(const std::string& path, const std::string& contents) {
+Replaced replaceFileDurably(const std::string& path, const std::string& contents,
+                            std::string& problem) {
     std::string temp;
     Fd out(createLockedUnique(path + ".tmp-", O_WRONLY, temp));
     if (out.get() < 0) {
-        return fail(path, "create temporary", "");
+        return fail("create temporary", "", problem);
+    }
+    if (!keepPermissions(out.get(), path)) {
+        return fail("keep permissions", temp, problem);
     }
     if (!writeAll(out.get(), contents)) {
-        return fail(path, "write", temp);
+        return fail("write", temp, problem);
     }
     if (::fsync(out.get()) != 0) {
-        return fail(path, "fsync", temp);
+        return fail("fsync", temp, problem);
     }
     // The lock lives as long as any descriptor of the file: it must outlast the checked close
     // below until the rename, or a cleaner could take the temporary for a dead writer's.
     const Fd lock(::dup(out.get()));
     if (!out.close()) {
-        return fail(path, "close", temp);
+        return fail("close", temp, problem);
     }
     if (::rename(temp.c_str(), path.c_str()) != 0) {
-        return fail(path, "rename", temp);
+        return fail("rename", temp, problem);
     }
     if (!syncFolder(folderOf(path))) {
-        // The new file is in place but may not survive a power cut yet.
-        return fail(path, "fsync folder", "");
+        problem = std::string("fsync folder: ") + std::strerror(errno);
+        return Replaced::NOT_SYNCED;
     }
-    return true;
+    return Replaced::DURABLY;
 }
 
 std::string setAsideDamaged(const std::string& path) {

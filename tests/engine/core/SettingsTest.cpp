@@ -526,3 +526,113 @@ TEST_F(SettingsTest, KilledWriterLeavesAWholeSavedState) {
 }
 
 } // namespace
+
+namespace {
+
+// A saved state of about `bytes`, every '>' of which the store writes back as "&gt;".
+std::string stateOfGreaterThans(size_t bytes) {
+    return "<settings><entry key='name' type='string'>" + std::string(bytes, '>') +
+           "</entry></settings>";
+}
+
+} // namespace
+
+// The store writes nothing it would refuse to read back: a state that would grow past a settings
+// file's size when saved keeps the file as it was, and says why.
+TEST_F(SettingsTest, NeverWritesWhatItWouldRefuseToRead) {
+    const std::string saved = stateOfGreaterThans(4'100'000);
+    writeFile(path_, saved);
+    Settings s;
+    s.open(path_);
+    ASSERT_EQ(s.getStringForKey("name").size(), 4'100'000u) << "a 4.1 MB file is read";
+    s.setIntegerForKey("coins", 5);
+    EXPECT_FALSE(s.flush());
+    EXPECT_EQ(s.flushCount(), 0u);
+    EXPECT_EQ(readFile(path_), saved);
+    EXPECT_FALSE(s.notSavingReason().empty());
+    ASSERT_FALSE(lines_.empty());
+    EXPECT_EQ(lines_.back().level, LogLevel::ERROR);
+    EXPECT_NE(lines_.back().text.find("more than the 4194304"), std::string::npos)
+        << lines_.back().text;
+    // Once it fits again, it saves.
+    s.setStringForKey("name", "Ada");
+    EXPECT_TRUE(s.flush());
+    EXPECT_TRUE(s.notSavingReason().empty());
+    Settings reread;
+    reread.open(path_);
+    EXPECT_EQ(reread.getStringForKey("name"), "Ada");
+}
+
+// A save replaces the file but keeps who may read it.
+TEST_F(SettingsTest, SavesKeepTheFilesPermissions) {
+    for (const mode_t mode : {mode_t(0600), mode_t(0640), mode_t(0644)}) {
+        SCOPED_TRACE(mode);
+        Settings s;
+        s.open(path_);
+        ASSERT_TRUE(s.flush());
+        ASSERT_EQ(chmod(path_.c_str(), mode), 0);
+        s.setIntegerForKey("coins", int(mode));
+        ASSERT_TRUE(s.flush());
+        struct stat st {};
+        ASSERT_EQ(stat(path_.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, mode);
+    }
+}
+
+// Saves that keep failing (the folder gone mid-run) are logged once, not at every save; the
+// player's notice says so until a save lands again, which is logged too.
+TEST_F(SettingsTest, FailingSavesAreLoggedOnceAndReportedUntilOneLands) {
+    const fs::path folder = dir_ / "data";
+    fs::create_directories(folder);
+    const std::string path = (folder / "settings.xml").string();
+    Settings s;
+    s.open(path);
+    ASSERT_TRUE(s.flush());
+    EXPECT_TRUE(s.notSavingReason().empty());
+    fs::remove_all(folder);
+    for (int frame = 0; frame < 98; ++frame) {
+        s.setIntegerForKey("coins", frame);
+        EXPECT_FALSE(s.flush());
+    }
+    const auto errors = std::count_if(lines_.begin(), lines_.end(),
+                                      [](const LogLine& l) { return l.level == LogLevel::ERROR; });
+    EXPECT_EQ(errors, 1);
+    EXPECT_EQ(s.notSavingReason(), "the save folder cannot be written");
+    fs::create_directories(folder);
+    EXPECT_TRUE(s.flush());
+    EXPECT_TRUE(s.notSavingReason().empty());
+    EXPECT_NE(lines_.back().text.find("works again"), std::string::npos) << lines_.back().text;
+    Settings reread;
+    reread.open(path);
+    EXPECT_EQ(reread.getIntegerForKey("coins"), 97);
+}
+
+// A second store on a file another holds loads it but saves nothing, and names the holder; the
+// hold ends with the store that had it.
+TEST_F(SettingsTest, AHeldFileIsLoadedButNeverSavedOver) {
+    {
+        Settings first;
+        ASSERT_EQ(first.openHeld(path_), Settings::Hold::OURS);
+        first.setIntegerForKey("coins", 114);
+        ASSERT_TRUE(first.flush());
+        const std::string saved = readFile(path_);
+        const int status = inChild(false, [&] {
+            engine::setLogSink(nullptr);
+            Settings second;
+            if (second.openHeld(path_) != Settings::Hold::IN_USE ||
+                second.getIntegerForKey("coins") != 114 || second.canSave() ||
+                second.holder().find("process " + std::to_string(getppid())) != 0 ||
+                second.notSavingReason().empty())
+                return 1;
+            second.setIntegerForKey("coins", 192);
+            return second.flush() ? 2 : 0;
+        });
+        EXPECT_EQ(status, 0);
+        EXPECT_EQ(readFile(path_), saved);
+    }
+    const int status = inChild(false, [&] {
+        Settings later;
+        return later.openHeld(path_) == Settings::Hold::OURS ? 0 : 1;
+    });
+    EXPECT_EQ(status, 0);
+}

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <vector>
 
 using namespace engine;
 using engine::gl::AlphaHole;
@@ -40,21 +41,22 @@ const Quad kPlain = quadWithCoords({0, 1}, {1, 1}, {0, 0}, {1, 0});
            << "corner at (" << v.pos.x << "," << v.pos.y << ") uv (" << v.u << "," << v.v << ")";
 }
 
-TEST(QuadCutTest, CutsPositionsAndTextureCoordinatesToTheRectangle) {
-    struct Case {
-        const char* what;
-        Quad quad;
-        Rect keep;
-        QuadCut want;
-        // Expected bottom-left and top-right corners (position, texture coordinates) when cut.
-        Vec2 blPos, blUv, trPos, trUv;
-    };
+struct CutCase {
+    const char* what;
+    Quad quad;
+    Rect keep;
+    QuadCut want;
+    // Expected bottom-left and top-right corners (position, texture coordinates) when cut.
+    Vec2 blPos, blUv, trPos, trUv;
+};
+
+std::vector<CutCase> cutCases() {
     Quad shaded = kPlain;
     shaded.tr.color = Color4B(255, 0, 0, 255);
     Quad turned = kPlain;
     turned.tr.pos = {31, 21};
     turned.br.pos = {30, 9};
-    const Case cases[] = {
+    return {
         {"inside", kPlain, Rect(0, 0, 100, 100), QuadCut::INSIDE, {}, {}, {}, {}},
         {"wholly left", kPlain, Rect(30, 0, 10, 100), QuadCut::OUTSIDE, {}, {}, {}, {}},
         {"wholly above", kPlain, Rect(0, 0, 100, 10), QuadCut::OUTSIDE, {}, {}, {}, {}},
@@ -134,7 +136,10 @@ TEST(QuadCutTest, CutsPositionsAndTextureCoordinatesToTheRectangle) {
         {"turned quad inside", turned, Rect(0, 0, 100, 100), QuadCut::INSIDE, {}, {}, {}, {}},
         {"turned quad outside", turned, Rect(40, 0, 100, 100), QuadCut::OUTSIDE, {}, {}, {}, {}},
     };
-    for (const Case& c : cases) {
+}
+
+TEST(QuadCutTest, CutsPositionsAndTextureCoordinatesToTheRectangle) {
+    for (const CutCase& c : cutCases()) {
         Quad out;
         ASSERT_EQ(cutQuad(c.quad, c.keep, out), c.want) << c.what;
         if (c.want != QuadCut::CUT)

@@ -180,7 +180,9 @@ TEST(GeneratedFiles, ManifestFileMatchesTheTableInTheCode) {
     }
 }
 
-TEST(GeneratedFiles, GameNamesResolveThroughTheSearchPathsToManifestFiles) {
+namespace {
+// Every file name the game's code asks for.
+std::vector<std::string> namesTheGameAsksFor() {
     std::vector<std::string> names = {"Direction_bcbak.png",
                                       "Direction_bt.png",
                                       "blood_bg.png",
@@ -277,11 +279,15 @@ TEST(GeneratedFiles, GameNamesResolveThroughTheSearchPathsToManifestFiles) {
         add("btn_color_%d.png", i);
     for (int i = 1; i <= 37; ++i)
         add("head/head-%d.png", i);
+    return names;
+}
+} // namespace
 
+TEST(GeneratedFiles, GameNamesResolveThroughTheSearchPathsToManifestFiles) {
     std::map<std::string, std::string> byName;
     for (const Asset& a : manifest())
         byName[a.gameName] = a.path;
-    for (const std::string& n : names) {
+    for (const std::string& n : namesTheGameAsksFor()) {
         SCOPED_TRACE(n);
         ASSERT_TRUE(byName.count(n)) << "not in the manifest";
         std::optional<fs::path> found = resolve(n);

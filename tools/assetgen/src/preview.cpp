@@ -97,12 +97,9 @@ void tank(Stage& s, int body, int colour, int turret, double x, double y, double
     s.sprite(top, x, y, turretRot, 1, 1, 0.35, 0.5);
 }
 
-} // namespace
-
-bool writePreview(const std::string& outDir, const std::string& file) {
-    loadCaptionFont(dejavuSansBoldPath());
-    const int W = geo::kPrimaryW, H = geo::kViewH;
-    Stage s(outDir, W, H);
+// The battle as the player sees it, the camera over the field's corner: ground, marks, pickups
+// and houses.
+void paintField(Stage& s, int W, int H) {
     const double gw = geo::kTile, offX = -1690, offY = -1660;
     auto sx = [&](double wx) { return wx - offX; };
     auto sy = [&](double wy) { return wy - offY; };
@@ -126,7 +123,10 @@ bool writePreview(const std::string& outDir, const std::string& file) {
         s.sprite("background/house6_shu.png", sx(-6 * gw), sy(r * gw));
     for (int c = -8; c <= -2; ++c)
         s.sprite("background/house6.png", sx(c * gw), sy(-6 * gw));
-    // Bots with bars, names and avatars, as the bot pass places them.
+}
+
+// Bots with bars, names and avatars, as the bot pass places them.
+void paintBots(Stage& s) {
     struct Bot {
         int body, colour, turret;
         double x, y, rot, trot;
@@ -144,6 +144,10 @@ bool writePreview(const std::string& outDir, const std::string& file) {
         s.sprite("head/head-" + std::to_string(b.head) + ".png", b.x - 0.5 * hw, b.y + 1.2 * hh, 0,
                  0.5);
     }
+}
+
+// A shot on its way, a hit bursting, and the player's tank with its bar and sight.
+void paintHero(Stage& s, int W, int H) {
     s.sprite("tanks/tank_bullet_3.png", 700, 420, 200);
     s.frame("images/hitTank_explotion1.png", 2 + 66 * 3, 2, 64, 64, 610, 400, 1.5);
     tank(s, 4, 1, 5, W / 2.0, H / 2.0, 15, -30, true);
@@ -152,7 +156,9 @@ bool writePreview(const std::string& outDir, const std::string& file) {
     s.sprite("icons/tankSight.png", W / 2.0 + 384 * std::cos(30 * M_PI / 180),
              H / 2.0 + 384 * std::sin(30 * M_PI / 180));
     s.sprite("background/grass_big_2.png", 1000, 560);
-    // Head-up display.
+}
+
+void paintHeadUpDisplay(Stage& s, int W, int H) {
     s.sprite("icons/level_bg.png", 0.05 * W, 0.9 * H);
     s.text("3", 0.05 * W, 0.9 * H - 36 + 0.38 * 72, 26, Rgb{1, 1, 1});
     s.sprite("images/level_bar_bg.png", 0.05 * W + 100, 0.9 * H, 0, 1);
@@ -160,6 +166,9 @@ bool writePreview(const std::string& outDir, const std::string& file) {
     s.sprite("icons/money.png", 0.55 * W, 0.9 * H);
     s.text("12", 0.55 * W + 50, 0.9 * H, 38, Rgb{1, 1, 1});
     s.sprite("buttons/exit_btn.png", 0.6 * 64, 0.8 * H);
+}
+
+void paintScoreBoard(Stage& s, int W, int H) {
     double bw = geo::kBoardW, bh = geo::kBoardH, bx = W - 0.52 * bw, by = H - 0.52 * bh;
     s.sprite("background/score_bg.png", bx, by, 0, 1, 60 / 255.0);
     const char* names[6] = {"Marta", "player0128", "Jonas", "Ilse", "Tomas", "Greta"};
@@ -175,14 +184,16 @@ bool writePreview(const std::string& outDir, const std::string& file) {
         s.text(std::to_string(900 - rank * 110), left + 0.7 * geo::kRowW * scale, ry, 18 * scale, c,
                true);
     }
+}
+
+void paintSticks(Stage& s, int W, int H) {
     s.sprite("buttons/Direction_bcbak.png", 0.2 * W, 0.3 * H);
     s.sprite("buttons/Direction_bt.png", 0.2 * W + 40, 0.3 * H + 25);
     s.sprite("buttons/Direction_bcbak.png", 0.8 * W, 0.3 * H);
     s.sprite("buttons/fire_in.png", 0.8 * W + 35, 0.3 * H + 30);
-    bool ok = s.canvas().writePng(file);
+}
 
-    // The front page.
-    Stage f(outDir, W, H);
+void paintFrontPage(Stage& f, int W, int H) {
     f.sprite("images/first_ui/first_bg.png", W / 2.0, H / 2.0);
     double sw = geo::kStageW, sh = geo::kStageH, stx = W / 2.0, sty = 0.6 * H;
     double ox = stx - sw / 2, oy = sty - sh / 2; // stage origin
@@ -227,6 +238,24 @@ bool writePreview(const std::string& outDir, const std::string& file) {
     cairo_restore(c);
     f.text("player0128", W / 2.0, 0.38 * H, 22, hex(0x202020));
     f.sprite("buttons/btn_free_coin_800.png", 0.9 * W, 0.3 * H + 30);
+}
+
+} // namespace
+
+bool writePreview(const std::string& outDir, const std::string& file) {
+    loadCaptionFont(dejavuSansBoldPath());
+    const int W = geo::kPrimaryW, H = geo::kViewH;
+    Stage s(outDir, W, H);
+    paintField(s, W, H);
+    paintBots(s);
+    paintHero(s, W, H);
+    paintHeadUpDisplay(s, W, H);
+    paintScoreBoard(s, W, H);
+    paintSticks(s, W, H);
+    bool ok = s.canvas().writePng(file);
+
+    Stage f(outDir, W, H);
+    paintFrontPage(f, W, H);
     ok = f.canvas().writePng(fs::path(file).replace_extension("").string() + "_front.png") && ok;
     return ok;
 }

@@ -1,0 +1,124 @@
+#!/usr/bin/env bash
+# The game under the faults of an unlucky machine, run as a player or a launcher runs it: two
+# copies on one data folder, closed standard streams, system calls that fail (through the
+# preloaded fault shim) and a file size limit.
+# Usage: process_faults.sh VORLASKADE FAULT_SHIM CHECK
+set -euo pipefail
+bin=$(realpath "$1")
+shim=$(realpath "$2")
+check=$3
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  for p in "${pids[@]}"; do kill -CONT "$p" 2>/dev/null || true; kill -9 "$p" 2>/dev/null || true; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
+unset VORLASKADE_DATA_DIR
+# The shim is loaded ahead of a sanitizer build's run-time, which must not mind.
+export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0
+fail() { echo "FAIL: $*"; for f in "$work"/*.err; do [ -f "$f" ] && { echo "--- $f"; head -c 2000 "$f"; }; done; exit 1; }
+# Runs the game, keeping its exit status in $status.
+run() { set +e; "$@"; status=$?; set -e; }
+# A saved state the next start reads back whole (no "damaged" line).
+readsBack() {
+  run "$bin" --headless --frames 2 --data-dir "$1" > /dev/null 2> "$work/readback.err"
+  [ "$status" -eq 0 ] || fail "the next start on $1 exited $status"
+  ! grep -q "damaged" "$work/readback.err" || fail "the next start found the save damaged"
+}
+
+case "$check" in
+two_runs)
+  # A copy that holds the folder: a second headless run names it and stops; a window plays on
+  # without saving; once the first is gone (killed, no clean-up) the folder is free again.
+  "$bin" --headless --autoplay --seed 103 --frames 100000000 --data-dir "$work/d" > /dev/null 2> "$work/first.err" &
+  first=$!; pids+=("$first")
+  for _ in $(seq 600); do [ "$(cat "$work/d/settings.xml.lock" 2>/dev/null)" = "$first" ] && break; sleep 0.1; done
+  [ "$(cat "$work/d/settings.xml.lock")" = "$first" ] || fail "the first run never held its folder"
+  for frames in 2 600; do
+    run "$bin" --headless --autoplay --seed 107 --frames $frames --data-dir "$work/d" > "$work/second.out" 2> "$work/second.err"
+    [ "$status" -eq 1 ] || fail "a second headless run exited $status"
+    grep -q "^vorlaskade: the data folder $work/d is in use by process $first (vorlaskade); stopping" "$work/second.err" ||
+      fail "the second run did not name the first"
+    ! grep -q "^summary:" "$work/second.out" || fail "the second run played"
+  done
+  # The first stands still while a window on its folder plays a match: not a byte of the save
+  # changes, and the window's log says why.
+  kill -STOP "$first"
+  cp "$work/d/settings.xml" "$work/before.xml"
+  run env VORLASKADE_DATA_DIR="$work/d" "$bin" --mute --autoplay --seed 107 --frames 3000 > /dev/null 2> "$work/window.err"
+  [ "$status" -eq 0 ] || fail "the window exited $status"
+  grep -q "in use by process $first (vorlaskade): this run saves nothing" "$work/window.err" || fail "the window did not say it saves nothing"
+  cmp -s "$work/before.xml" "$work/d/settings.xml" || fail "the window saved over the first run's state"
+  [ -z "$(find "$work/d" -name 'settings.xml.tmp-*')" ] || fail "the window left a temporary"
+  kill -9 "$first"; wait "$first" 2>/dev/null || true
+  run "$bin" --headless --autoplay --seed 107 --frames 600 --data-dir "$work/d" > /dev/null 2> "$work/after.err"
+  [ "$status" -eq 0 ] || fail "the folder stayed held after its run was killed ($status)"
+  readsBack "$work/d"
+  ;;
+no_locks)
+  # Where the file system gives no locks, saves land, the reason is said once, and a headless
+  # run's scratch folder is made and removed as anywhere else.
+  for fault in EOPNOTSUPP ENOLCK; do
+    rm -rf "$work/d"
+    run env VORLASKADE_FAULT_FLOCK=$fault LD_PRELOAD="$shim" "$bin" --headless --autoplay --seed 3 --frames 3000 --data-dir "$work/d" > /dev/null 2> "$work/d.err"
+    [ "$status" -eq 0 ] || fail "$fault: exited $status"
+    [ "$(grep -c "gives no file locks" "$work/d.err")" -eq 1 ] || fail "$fault: the reason was not said once"
+    ! grep -q "cannot save\|File exists" "$work/d.err" || fail "$fault: a save failed"
+    grep -q "<entry key=\"coinNumber\"" "$work/d/settings.xml" || fail "$fault: nothing was saved"
+    readsBack "$work/d"
+  done
+  mkdir "$work/tmp"
+  run env TMPDIR="$work/tmp" LD_PRELOAD="$shim" "$bin" --headless --autoplay --seed 3 --frames 3000 > /dev/null 2> "$work/scratch.err"
+  [ "$status" -eq 0 ] || fail "a run without a data folder exited $status"
+  ! grep -q "others keep removing it" "$work/scratch.err" || fail "the scratch folder was taken for a race"
+  [ -z "$(ls "$work/tmp")" ] || fail "the scratch folder was left behind"
+  ;;
+closed_streams)
+  # Started with the standard streams closed, a save whose folder sync fails still holds the
+  # game's state only: the error line goes nowhere, not into the save.
+  run env VORLASKADE_FAULT_FSYNC_DIR=EIO LD_PRELOAD="$shim" "$bin" --headless --autoplay --seed 3 --frames 3000 --data-dir "$work/d" 0>&- 1>&- 2>&-
+  [ "$status" -eq 0 ] || fail "exited $status"
+  grep -q "<entry key=\"coinNumber\"" "$work/d/settings.xml" || fail "nothing was saved"
+  ! grep -aq "WARN\|ERROR\|summary" "$work/d/settings.xml" || fail "a log line went into the save"
+  readsBack "$work/d"
+  ;;
+folder_sync)
+  # A folder that cannot be synced after the rename: the save is in place, and the line says
+  # what that means, once.
+  run env VORLASKADE_FAULT_FSYNC_DIR=EIO LD_PRELOAD="$shim" "$bin" --headless --autoplay --seed 3 --frames 3000 --data-dir "$work/d" > /dev/null 2> "$work/d.err"
+  [ "$status" -eq 0 ] || fail "exited $status"
+  [ "$(grep -c "may not survive a power cut" "$work/d.err")" -eq 1 ] || fail "not said once"
+  ! grep -q "cannot save" "$work/d.err" || fail "called a failure"
+  readsBack "$work/d"
+  ;;
+no_threads)
+  # No thread to be had: every helper does its work inline, in a window and headless, and the
+  # match is the one a run with threads plays.
+  "$bin" --headless --autoplay --seed 5 --frames 900 --data-dir "$work/a" > "$work/a.out" 2> "$work/a.err"
+  for args in "--headless" "--headless --screenshot 30:$work/shot.png" "--mute"; do
+    rm -rf "$work/b"
+    run env VORLASKADE_FAULT_THREADS=EAGAIN LD_PRELOAD="$shim" "$bin" $args --autoplay --seed 5 --frames 900 --data-dir "$work/b" > "$work/b.out" 2> "$work/b.err"
+    [ "$status" -eq 0 ] || fail "'$args' exited $status"
+    same() { grep -o 'score=.* level=[0-9]*' "$1"; grep -o 'hash=.*' "$1"; }
+    [ "$(same "$work/a.out")" = "$(same "$work/b.out")" ] || fail "'$args' played another match"
+  done
+  [ -s "$work/shot.png" ] || fail "no screenshot"
+  ;;
+file_size)
+  # Past a file size limit a write fails like any other: the run says which output it could not
+  # write, exits 4, and leaves no cut file at its path (no SIGXFSZ death).
+  for out in "--record $work/m.rec" "--screenshot 60:$work/s.png"; do
+    run bash -c "ulimit -f 4; exec \"\$0\" --headless --autoplay --seed 3 --frames 3000 --data-dir \"$work/d\" $out" "$bin" > /dev/null 2> "$work/f.err"
+    [ "$status" -eq 4 ] || fail "'$out' exited $status"
+    grep -q "^vorlaskade: could not write the recording\|^vorlaskade: could not save the screenshot" "$work/f.err" || fail "'$out' said nothing"
+    path=${out#* }; path=${path#*:}
+    [ ! -e "$path" ] || fail "'$out' left a cut file ($(stat -c %s "$path") bytes)"
+  done
+  ;;
+*)
+  echo "unknown check $check"; exit 2
+  ;;
+esac
+echo "ok $check"
