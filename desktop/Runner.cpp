@@ -158,6 +158,9 @@ std::unique_ptr<engine::Platform> Shell::openPlatform() {
         po.height = o_.height;
         po.fullscreen = o_.fullscreen;
         po.hidden = o_.headless;
+        // The desktop entry's name: docks and switchers match the window to it.
+        po.appId = "org.vorlaskade.Vorlaskade";
+        po.iconFile = "window_icon.png";
         // The first page is built while the driver readies its drawing code.
         po.warmUpAside = true;
         auto window = engine::SdlPlatform::create(po);

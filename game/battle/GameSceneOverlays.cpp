@@ -22,6 +22,24 @@ Label* panelLabel(const std::string& text, float size, float x, float y) {
     label->setPosition(x, y);
     return label;
 }
+
+// The panel's image dims a 16:9 view. On a wider screen two strips of its own dimmed edge
+// continue the dimming out to both sides, so the panel keeps its size and nothing bright shows
+// beside it.
+void dimBesidePanel(Sprite* panel, float visibleWidth) {
+    const Size size = panel->getContentSize();
+    const float side = 0.5f * (visibleWidth - size.width);
+    if (!(side > 0.f) || !(size.height > 0.f))
+        return;
+    // A patch well inside the dimmed margin: its neighbours, sampled at its edges, are dimmed too.
+    const Rect dimmed(8, 8, 8, 8);
+    for (const float x : {-0.5f * side, size.width + 0.5f * side}) {
+        Sprite* strip = Sprite::create("game_end_bg.png", dimmed);
+        strip->setScale(side / dimmed.size.width, size.height / dimmed.size.height);
+        strip->setPosition(x, 0.5f * size.height);
+        panel->addChild(strip, -1);
+    }
+}
 } // namespace
 
 void GameScene::buildResultPanel() {
@@ -29,6 +47,7 @@ void GameScene::buildResultPanel() {
     gameEndBg = Sprite::create("game_end_bg.png");
     gameEndBg->setPosition(0.5f * W, 0.5f * H);
     addChild(gameEndBg, kPanelZ);
+    dimBesidePanel(gameEndBg, W);
 
     // The buttons are the panel's children: they sit by its own size, so they stay on it
     // whatever the window's shape.

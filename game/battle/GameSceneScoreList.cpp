@@ -52,6 +52,7 @@ void GameScene::updateScoreList() {
         row->rowSprite->setPosition(0.5f * boardWidth,
                                     boardHeight - 0.15f * boardHeight * float(rank));
         // Ranks and scores change now and then, the list is laid out every frame.
+        const bool rewrite = row->shownRank != rank || row->shownScore != row->score;
         if (row->shownRank != rank) {
             row->rankLabel->setString(format("# %d", rank));
             row->shownRank = rank;
@@ -60,5 +61,7 @@ void GameScene::updateScoreList() {
             row->scoreLabel->setString(format("%d", row->score));
             row->shownScore = row->score;
         }
+        if (rewrite)
+            row->fitNumbers();
     }
 }

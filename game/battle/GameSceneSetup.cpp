@@ -21,6 +21,7 @@
 #include "game/objects/TankObject.h"
 #include "game/objects/ToolsForTank.h"
 #include "game/state/DateSave.h"
+#include "game/widgets/FitToRoom.h"
 #include "game/widgets/HRocker.h"
 #include "game/widgets/ProgressView.h"
 #include "game/widgets/ScoreListObject.h"
@@ -40,6 +41,16 @@ constexpr int kWallHigh = 10;
 constexpr int kMaxBots = 5;
 
 const Color4B kOutlineBrown(80, 5, 0, 255);
+
+// Puts a child of `backdrop` at a place on the screen, at its own size whatever the backdrop's
+// scale. The backdrop is centred on the screen, so the place is taken from its centre.
+void placeOnScreen(Node* child, const Sprite* backdrop, const Vec2& onScreen) {
+    const Size size = backdrop->getContentSize();
+    const float scale = backdrop->getScale();
+    child->setScale(1.f / scale);
+    child->setPosition(0.5f * size.width + (onScreen.x - backdrop->getPositionX()) / scale,
+                       0.5f * size.height + (onScreen.y - backdrop->getPositionY()) / scale);
+}
 } // namespace
 
 Scene* GameScene::createGameScene() {
@@ -300,21 +311,25 @@ void GameScene::addLoadingUi() {
     const float W = visibleSize.width, H = visibleSize.height;
     loading_Bg = Sprite::create("first_ui/first_bg.png");
     loading_Bg->setPosition(W / 2, H / 2);
+    // The backdrop is 16:9: a wider screen has it scaled up to reach both edges, as on the front
+    // page. The spinner and the caption keep their own size and their place on the screen.
+    const float cover = scaleToCover(loading_Bg->getContentSize(), visibleSize);
+    loading_Bg->setScale(cover);
     addChild(loading_Bg, 666668);
 
     loading_Sprite = Sprite::create("loading.png");
-    loading_Sprite->setPosition(W / 2, H / 2);
+    placeOnScreen(loading_Sprite, loading_Bg, Vec2(W / 2, H / 2));
     loading_Bg->addChild(loading_Sprite, 666668);
     loading_Sprite->runAction(RotateBy::create(20, 1000));
 
     Sprite* searching = Sprite::create("searching.png");
-    searching->setPosition(W / 2, 0.3f * H);
+    placeOnScreen(searching, loading_Bg, Vec2(W / 2, 0.3f * H));
     loading_Bg->addChild(searching, 666668);
 
     // The scale-to changes nothing; it only measures the wait (longer while "searching").
     const float wait = DateSave::playModeChoosed == 1 ? 1.f : 5.f;
     loading_Bg->runAction(Sequence::create(
-        ScaleTo::create(wait, 1.0f), CallFuncN::create([this](Node* n) { removeLoadingUi(n); })));
+        ScaleTo::create(wait, cover), CallFuncN::create([this](Node* n) { removeLoadingUi(n); })));
 }
 
 void GameScene::removeLoadingUi(Node* node) {

@@ -10,6 +10,7 @@
 #include "game/objects/TankObject.h"
 #include "game/state/DateSave.h"
 #include "game/widgets/ColourMarks.h"
+#include "game/widgets/FitToRoom.h"
 #include "game/widgets/OptionsPanel.h"
 #include "game/widgets/ProgressView.h"
 #include "game/widgets/ScoreListObject.h"
@@ -36,8 +37,15 @@ constexpr int kOptionsButtonZ = 10;
 // Above the leaderboard and the rating page.
 constexpr int kOptionsPanelZ = 100000;
 const Color4B kCoinTextColour(253, 180, 5, 255);
+// A counter's digits start at 0.3 of its panel and end before the "+" badge at 0.8: a longer
+// count is shrunk to fit rather than run under the badge.
+constexpr float kCounterTextRoom = 0.5f;
 
 enum PlayMode { kOffline = 1, kOnline = 2 };
+
+void fitCounterLabel(Label* label) {
+    fitLabelToWidth(label, kCounterTextRoom * label->getParent()->getContentSize().width);
+}
 
 // A counter of the money or diamond panel: left-aligned, growing to the right of its anchor.
 Label* addCounterLabel(Sprite* panel, int value) {
@@ -49,6 +57,7 @@ Label* addCounterLabel(Sprite* panel, int value) {
     const Size panelSize = panel->getContentSize();
     label->setPosition(0.3f * panelSize.width, 0.5f * panelSize.height);
     panel->addChild(label, kCounterZ);
+    fitCounterLabel(label);
     return label;
 }
 
@@ -161,9 +170,7 @@ void FirstPage::initMyFirstPage() {
     background->setPosition(W / 2, H / 2);
     // The backdrop is 16:9; a wider screen (most phones held sideways) has it scaled up to reach
     // both edges instead of showing black bars beside it.
-    const float backdropWidth = background->getContentSize().width;
-    if (backdropWidth > 0 && backdropWidth < W)
-        background->setScale(W / backdropWidth);
+    background->setScale(scaleToCover(background->getContentSize(), firstUiVisibleSize));
     addChild(background);
 
     tankStage = Sprite::create("first_ui/tank_mid_bg.png");
@@ -273,6 +280,7 @@ void FirstPage::addCounters() {
 
 void FirstPage::refreshCoinLabel() {
     coinLabel->setString(format("%d", DateSave::coinNumber));
+    fitCounterLabel(coinLabel);
 }
 
 // startBattle stores the play mode and saves before the battle scene is built: the battle's

@@ -40,6 +40,7 @@ void FirstPage::addLeadBoardUi() {
                                         score, false);
         row->rowSprite->setScale(kRowScale);
         row->rankLabel->setString(format("%d", position));
+        row->fitNumbers();
         row->rowSprite->setPosition(
             panel.width / 2, 0.88f * panel.height - 0.08f * panel.height * float(position - 1));
         leaderboardPanel->addChild(row->rowSprite);
@@ -51,6 +52,7 @@ void FirstPage::addLeadBoardUi() {
                                     DateSave::player_Score, true);
     own->rowSprite->setScale(kOwnRowScale);
     own->rankLabel->setString(format("%d", DateSave::player_Position));
+    own->fitNumbers();
     own->rowSprite->setPosition(panel.width / 2, 0.08f * panel.height);
     leaderboardPanel->addChild(own->rowSprite);
     leadboardList->addObject(own);

@@ -2,6 +2,8 @@
 
 #include "engine/core/Format.h"
 
+#include "game/widgets/FitToRoom.h"
+
 #include <initializer_list>
 
 using namespace engine;
@@ -16,6 +18,10 @@ constexpr int kFreshRank = 5;
 constexpr float kRankX = 20.f;
 constexpr float kNameXFraction = 0.3f;
 constexpr float kScoreXFraction = 0.7f;
+// The room of each text ends this far before the next one (or the strip's end) begins.
+constexpr float kTextGap = 10.f;
+// A name is shrunk to fit its room down to this scale; a longer one is cut with an ellipsis.
+constexpr float kSmallestName = 0.7f;
 constexpr Color4B kRowText{255, 255, 255, 255};
 constexpr Color4B kOwnRowText{255, 255, 0, 255};
 
@@ -68,4 +74,15 @@ void ScoreListObject::initScoreOfListObjectFirst(const char* name, int, int scor
         rowSprite->release();
     strip->retain();
     rowSprite = strip;
+    rowWidth_ = rowSize.width;
+    setTextFittingWidth(nameLabel, format("%s", playerName.c_str()),
+                        (kScoreXFraction - kNameXFraction) * rowWidth_ - kTextGap, kSmallestName);
+    fitNumbers();
+}
+
+// Ranks and scores are never cut, only shrunk: a five-digit position or the largest score keeps
+// every digit and stays clear of the name and of the strip's end.
+void ScoreListObject::fitNumbers() {
+    fitLabelToWidth(rankLabel, kNameXFraction * rowWidth_ - kRankX - kTextGap);
+    fitLabelToWidth(scoreLabel, (1.f - kScoreXFraction) * rowWidth_ - kTextGap);
 }

@@ -25,6 +25,9 @@ public:
     // has the larger, unscaled strip and yellow texts; its labels keep the positions measured on
     // the smaller strip.
     void initScoreOfListObjectFirst(const char* name, int, int score, int tankId, bool isOwnRow);
+    // Shrinks the rank and the score to their rooms in the strip; callers that rewrite those
+    // labels call it after. (The name is fitted once, when the row is made.)
+    void fitNumbers();
 
     engine::Label* rankLabel = nullptr;
     engine::Label* nameLabel = nullptr;
@@ -39,4 +42,7 @@ public:
     // A copy: the names given (the player's name in particular) are reassigned by every reload
     // of the saved state while the row lives on.
     std::string playerName;
+
+private:
+    float rowWidth_ = 0.f;
 };

@@ -24,6 +24,14 @@ done
 [ ! -e "$share/vorlaskade/res/manifest.txt" ] || fail "the generator's manifest is installed"
 grep -q "The Vorlaskade developers" "$share/doc/vorlaskade/LICENSE" || fail "LICENSE names no copyright holder"
 grep -q "Bitstream" "$share/vorlaskade/res/font/LICENSE-DejaVu.txt" || fail "the font licence is not the font's"
+# Every picture the installed README shows is installed beside it.
+for picture in $(grep -o '(docs/[^)]*\.png)' "$share/doc/vorlaskade/README.md" | tr -d '()'); do
+  [ -f "$share/doc/vorlaskade/$picture" ] || fail "the installed README shows $picture, which is not installed"
+done
+# Docks and switchers match the window to the entry by its class (the game sets it to the entry's
+# name).
+grep -q '^StartupWMClass=org.vorlaskade.Vorlaskade$' "$share/applications/org.vorlaskade.Vorlaskade.desktop" \
+  || fail "the desktop entry does not name the window's class"
 if readelf -S "$prefix/bin/vorlaskade" | grep -q '\.debug_info'; then fail "the installed binary is not stripped"; fi
 
 for tool in appstreamcli desktop-file-validate; do

@@ -1,13 +1,17 @@
 #include "engine/render/gl/SdlPlatform.h"
 
 #include "engine/core/App.h"
+#include "engine/core/FileUtils.h"
 #include "engine/core/Log.h"
+#include "engine/core/detail/ImageDecode.h"
 #include "engine/render/gl/detail/GlRenderer.h"
 #include "engine/render/gl/detail/StartUpHeap.h"
 
 #include <GLES2/gl2.h>
 #include <SDL2/SDL.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -50,6 +54,38 @@ bool showsNothingUnasked(const SdlPlatform::Options& options) {
     return std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0;
 }
 
+// SDL reads the class when its video starts; a class the user's environment names stays.
+void nameWindowClass(const std::string& appId) {
+    if (appId.empty())
+        return;
+    setenv("SDL_VIDEO_X11_WMCLASS", appId.c_str(), 0);
+    setenv("SDL_VIDEO_WAYLAND_WMCLASS", appId.c_str(), 0);
+}
+
+void setWindowIcon(SDL_Window* window, const std::string& file) {
+    const std::string path = FileUtils::instance().fullPathForFilename(file);
+    detail::DecodedImage image;
+    std::string error;
+    if (path.empty() || !detail::decodeImageFile(path, detail::ImageLimits{}, image, error)) {
+        logTagged(LogLevel::WARN, "platform", "no window icon from %s: %s", file.c_str(),
+                  path.empty() ? "not found" : error.c_str());
+        return;
+    }
+    // Decoded with premultiplied alpha; the window system wants it straight.
+    for (size_t i = 0; i + 3 < image.rgba.size(); i += 4) {
+        const unsigned a = image.rgba[i + 3];
+        for (size_t c = 0; c < 3 && a != 0 && a != 255; ++c)
+            image.rgba[i + c] = uint8_t(std::min(255u, (image.rgba[i + c] * 255u + a / 2) / a));
+    }
+    SDL_Surface* icon =
+        SDL_CreateRGBSurfaceWithFormatFrom(image.rgba.data(), image.width, image.height, 32,
+                                           image.width * 4, SDL_PIXELFORMAT_ABGR8888);
+    if (!icon)
+        return;
+    SDL_SetWindowIcon(window, icon);
+    SDL_FreeSurface(icon);
+}
+
 } // namespace
 
 std::unique_ptr<SdlPlatform> SdlPlatform::create(const Options& options) {
@@ -62,6 +98,7 @@ std::unique_ptr<SdlPlatform> SdlPlatform::create(const Options& options) {
 bool SdlPlatform::open(const Options& options) {
     // Touch screens also send emulated mouse events; we read their fingers instead.
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    nameWindowClass(options.appId);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         logTagged(LogLevel::ERROR, "platform", "SDL video could not start: %s", SDL_GetError());
         return false;
@@ -81,8 +118,6 @@ bool SdlPlatform::open(const Options& options) {
         flags |= SDL_WINDOW_RESIZABLE;
     if (options.hidden)
         flags |= SDL_WINDOW_HIDDEN;
-    if (options.fullscreen)
-        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
                                SDL_WINDOWPOS_CENTERED, options.width, options.height, flags);
     if (!window_) {
@@ -90,6 +125,14 @@ bool SdlPlatform::open(const Options& options) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return false;
     }
+    // Opened as a window and then made full, as F11 does: the same way works with or without a
+    // window manager, and leaving fullscreen gives back the window asked for.
+    if (options.fullscreen) {
+        coverScreen();
+        SDL_SetWindowFullscreen(asWindow(window_), SDL_WINDOW_FULLSCREEN_DESKTOP);
+    }
+    if (!options.hidden && !options.iconFile.empty())
+        setWindowIcon(asWindow(window_), options.iconFile);
     context_ = SDL_GL_CreateContext(asWindow(window_));
     if (!context_) {
         logTagged(LogLevel::ERROR, "platform", "GLES 2.0 context could not be made: %s",
@@ -195,8 +238,41 @@ bool SdlPlatform::isFullscreen() const {
 
 void SdlPlatform::toggleFullscreen() {
     finishWarmUp();
-    SDL_SetWindowFullscreen(asWindow(window_), isFullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    if (isFullscreen()) {
+        SDL_SetWindowFullscreen(asWindow(window_), 0);
+        restoreWindowed();
+    } else {
+        coverScreen();
+        SDL_SetWindowFullscreen(asWindow(window_), SDL_WINDOW_FULLSCREEN_DESKTOP);
+    }
     // The size-changed event follows; the frame is read again there.
+}
+
+// SDL takes a fullscreen request as done: with no window manager on X11 to carry it out, the
+// window would keep its size while the game lays out for the screen's. Sized to the screen
+// first, the window is right either way; a window manager then makes it fullscreen as usual.
+void SdlPlatform::coverScreen() {
+    SDL_Window* window = asWindow(window_);
+    int x = 0, y = 0, w = 0, h = 0;
+    SDL_GetWindowPosition(window, &x, &y);
+    SDL_GetWindowSize(window, &w, &h);
+    windowed_ = Rect(float(x), float(y), float(w), float(h));
+    const char* driver = SDL_GetCurrentVideoDriver();
+    SDL_Rect screen;
+    if (!driver || std::strcmp(driver, "x11") != 0 ||
+        SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window), &screen) != 0)
+        return;
+    SDL_SetWindowPosition(window, screen.x, screen.y);
+    SDL_SetWindowSize(window, screen.w, screen.h);
+}
+
+void SdlPlatform::restoreWindowed() {
+    SDL_Window* window = asWindow(window_);
+    // A window manager gives the frame back as fullscreen ends; SDL places the window by its
+    // frame once it has read it.
+    SDL_PumpEvents();
+    SDL_SetWindowSize(window, int(windowed_.size.width), int(windowed_.size.height));
+    SDL_SetWindowPosition(window, int(windowed_.origin.x), int(windowed_.origin.y));
 }
 
 bool SdlPlatform::pumpEvents() {

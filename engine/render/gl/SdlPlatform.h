@@ -30,6 +30,12 @@ class SdlPlatform : public engine::Platform {
 public:
     struct Options {
         std::string title = "Vorlaskade";
+        // The window's class on X11 and its app id on Wayland: what the desktop matches to the
+        // program's desktop entry. Empty: SDL's default (the executable's name). The
+        // environment's SDL_VIDEO_X11_WMCLASS / SDL_VIDEO_WAYLAND_WMCLASS still win.
+        std::string appId;
+        // An image (through the search paths) set as the window's icon; empty: none.
+        std::string iconFile;
         int width = 960, height = 640;
         bool fullscreen = false;
         bool resizable = true;
@@ -64,7 +70,9 @@ public:
     // Window coordinates (e.g. of a mouse event) to design points, high-DPI aware.
     Vec2 windowToPoints(int x, int y) const;
 
-    // Switches between a window and desktop fullscreen.
+    // Switches between a window and desktop fullscreen. Where nothing honours fullscreen (an X
+    // server with no window manager, a kiosk) the window is sized to the screen by the game
+    // itself, and given back its size and place on the way out.
     void toggleFullscreen();
     bool isFullscreen() const;
     bool isInBackground() const { return background_; }
@@ -97,6 +105,8 @@ private:
     Vec2 normalisedToPoints(float x, float y) const;
     int fingerId(long long sdlFinger, bool create);
     void startWarmUp();
+    void coverScreen();
+    void restoreWindowed();
     // Waits for the warm-up and makes the context current here again.
     void finishWarmUp();
 
@@ -105,6 +115,8 @@ private:
     std::unique_ptr<gl::GlRenderer> renderer_;
     std::thread warmingUp_;
     Size frame_;
+    // The window's place and size before fullscreen.
+    Rect windowed_;
     bool background_ = false;
     bool mouseDown_ = false;
     Vec2 mousePoint_;

@@ -16,6 +16,8 @@ extern const Rgb kPanel;
 // Tanks (art_tanks.cpp). Everything points right: rotation 0 heads along +x.
 void paintHull(cairo_t* cr, double w, double h, int body, int colour, int trackFrame);
 void paintTurret(cairo_t* cr, double w, double h, int type, int colour);
+// The game's icon (the hero's hull and turret on a rounded badge) at w x h.
+void paintAppIcon(cairo_t* cr, double w, double h);
 void paintBullet(cairo_t* cr, double w, double h, int type);
 void paintTrackMark(cairo_t* cr, double w, double h, int body);
 void paintWreck(cairo_t* cr, double w, double h, int variant);

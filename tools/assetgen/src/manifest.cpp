@@ -283,6 +283,10 @@ void addHud(Builder& b) {
     b.image("buttons", "Direction_bt.png", 84, 84, "drive joystick knob", knob(false));
     b.image("buttons", "fire_in.png", 84, 84, "fire joystick knob", knob(true));
     b.image("buttons", "exit_btn.png", 64, 64, "pause button of the battle", paintPauseButton);
+    b.image("icons", "window_icon.png", 128, 128,
+            "the window's icon for the desktop's task bar and switcher (the desktop entry's, "
+            "smaller)",
+            paintAppIcon);
     b.image("icons", "loading.png", 96, 96, "loading spinner (turns on the loading overlay)",
             paintLoadingSpinner);
     b.image("images", "searching.png", 560, 64, "loading overlay caption", paintSearchingCaption);

@@ -264,10 +264,11 @@ bool writePreview(const std::string& outDir, const std::string& file) {
 
 namespace assetgen {
 
-bool writeAppIcon(const std::string& file) {
-    constexpr int kSize = 256;
-    Canvas canvas(kSize, kSize);
-    cairo_t* cr = canvas.cr();
+void paintAppIcon(cairo_t* cr, double w, double h) {
+    // Drawn on a 256 x 256 canvas, scaled to the size asked for.
+    constexpr double kSize = 256;
+    cairo_save(cr);
+    cairo_scale(cr, w / kSize, h / kSize);
     paintPanel(cr, 8, 8, kSize - 16, kSize - 16, hex(0x3b4a2f), 40);
     // The hero's standard body and turret, turned to face up and to the right.
     cairo_save(cr);
@@ -280,6 +281,13 @@ bool writeAppIcon(const std::string& file) {
     cairo_translate(cr, -0.35 * 190, -45);
     paintTurret(cr, 190, 90, 3, 1);
     cairo_restore(cr);
+    cairo_restore(cr);
+}
+
+bool writeAppIcon(const std::string& file) {
+    constexpr int kSize = 256;
+    Canvas canvas(kSize, kSize);
+    paintAppIcon(canvas.cr(), kSize, kSize);
     return canvas.writePng(file);
 }
 

@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# The game in a real X11 window on an X server with no window manager (a kiosk, a bare server):
+# the window's class is the desktop entry's name, it has its icon, and F11 fills the screen and
+# gives the window back, both from a window and when started with --fullscreen.
+#   window_checks.sh GAME
+set -euo pipefail
+game=$1
+for tool in Xvfb xprop xwininfo xdotool; do
+  command -v "$tool" > /dev/null || { echo "SKIP: $tool is missing (scripts/install-deps installs it)"; exit 77; }
+done
+work=$(mktemp -d)
+x_pid= game_pid=
+cleanup() {
+  [ -z "$game_pid" ] || kill "$game_pid" 2> /dev/null || true
+  [ -z "$x_pid" ] || kill "$x_pid" 2> /dev/null || true
+  wait 2> /dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*"; [ ! -f "$work/game.log" ] || cat "$work/game.log"; exit 1; }
+
+Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3> "$work/display" 2> "$work/xvfb.log" &
+x_pid=$!
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || { cat "$work/xvfb.log"; fail "Xvfb did not start"; }
+export DISPLAY=:$(cat "$work/display")
+
+# Starts the game (the tests' offscreen driver and any class override set aside) and waits for
+# its window.
+start() {
+  env -u SDL_VIDEODRIVER -u SDL_VIDEO_X11_WMCLASS -u WAYLAND_DISPLAY \
+    "$game" --mute --data-dir "$work/data" "$@" > "$work/game.log" 2>&1 &
+  game_pid=$!
+  win=
+  for _ in $(seq 200); do
+    win=$(xdotool search --name '^Vorlaskade$' 2> /dev/null | head -1) && [ -n "$win" ] && break
+    sleep 0.1
+  done
+  [ -n "$win" ] || fail "no window opened"
+}
+stop() { kill "$game_pid"; wait "$game_pid" 2> /dev/null || true; game_pid=; }
+geometry() { xwininfo -id "$win" | awk '/Width:/ {w = $2} /Height:/ {h = $2} END {print w "x" h}'; }
+# Waits up to five seconds for the window to measure $1.
+expect_size() {
+  for _ in $(seq 50); do [ "$(geometry)" = "$1" ] && return; sleep 0.1; done
+  fail "$2: the window is $(geometry), not $1"
+}
+press_f11() { xdotool windowfocus "$win" key F11; }
+
+start
+xprop -id "$win" WM_CLASS | grep -q '"org.vorlaskade.Vorlaskade", "org.vorlaskade.Vorlaskade"' \
+  || fail "window class: $(xprop -id "$win" WM_CLASS)"
+xprop -id "$win" _NET_WM_ICON | grep -q 'Icon (128 x 128)' || fail "the window has no icon"
+expect_size 960x640 "a new window"
+press_f11
+expect_size 1920x1080 "F11 with no window manager"
+press_f11
+expect_size 960x640 "F11 again"
+stop
+
+start --fullscreen
+expect_size 1920x1080 "--fullscreen with no window manager"
+press_f11
+expect_size 960x640 "F11 out of --fullscreen"
+stop
+echo "ok: window"
