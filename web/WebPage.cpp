@@ -1,5 +1,7 @@
 #include "web/WebPage.h"
 
+#include "engine/core/Settings.h"
+
 #include <emscripten/emscripten.h>
 
 namespace web {
@@ -67,4 +69,10 @@ void pageFirstFrame() {
 extern "C" EMSCRIPTEN_KEEPALIVE void vorlaskade_storage_ready() {
     if (web::readyCallback)
         web::readyCallback();
+}
+
+// The page's saves could not be written (or this tab may not write them): the game tells the
+// player on screen. "" once they land again.
+extern "C" EMSCRIPTEN_KEEPALIVE void vorlaskade_report_not_saving(const char* reason) {
+    engine::Settings::instance().reportNotSaving(reason ? reason : "");
 }

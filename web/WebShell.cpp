@@ -203,19 +203,24 @@ std::string Shell::battleJson() const {
     return buf;
 }
 
-std::string Shell::savedJson() const {
-    auto& s = engine::Settings::instance();
-    std::string name = s.getStringForKey("player_Name");
+// A JSON string's contents: quotes and backslashes escaped, control characters left out.
+std::string jsonText(const std::string& text) {
     std::string escaped;
-    for (char c : name) {
+    for (char c : text) {
         if (c == '"' || c == '\\')
             escaped += '\\';
         if (static_cast<unsigned char>(c) >= 0x20)
             escaped += c;
     }
-    return "{\"name\":\"" + escaped +
+    return escaped;
+}
+
+std::string Shell::savedJson() const {
+    auto& s = engine::Settings::instance();
+    return "{\"name\":\"" + jsonText(s.getStringForKey("player_Name")) +
            "\",\"coins\":" + std::to_string(s.getIntegerForKey("coinNumber")) +
-           ",\"saves\":" + std::to_string(s.flushCount()) + "}";
+           ",\"saves\":" + std::to_string(s.flushCount()) + ",\"not_saving\":\"" +
+           jsonText(s.notSavingReason()) + "\"}";
 }
 
 // The one shell of the page; it lives until the page goes away.

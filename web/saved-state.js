@@ -4,8 +4,8 @@
 // is done here, in IDBFS's own record format (so saves of older builds load as before), because
 // a write the browser refuses must be reported and must not hold up the saves after it:
 //   - a full or refused storage aborts the transaction (QuotaExceededError): the save fails,
-//     the console says so, the page shows once that progress is not being saved, and the next
-//     save is tried as usual;
+//     the console says so, the game's notice shows once that progress is not being saved, and
+//     the next save is tried as usual;
 //   - a storage cleared while the game runs closes the connection: it is opened again;
 //   - one tab of the site holds the saves (a Web Lock); a second tab plays without saving and
 //     says so on screen, so two tabs never write over each other's progress.
@@ -25,8 +25,10 @@ var vorlaskadeSaves = (function () {
   };
   var dir = "";
 
-  function notice(text) {
-    if (Module.showNotice) Module.showNotice(text);
+  // Into the game's one account of progress not being saved (its on-screen notice shows it);
+  // "" once the saves land again.
+  function report(reason) {
+    Module.ccall("vorlaskade_report_not_saving", null, ["string"], [reason]);
   }
 
   function storeName() {
@@ -121,11 +123,13 @@ var vorlaskadeSaves = (function () {
       if (state.failures === 1) {
         console.warn("vorlaskade: the saved state could not be written (" + state.lastError +
           "); progress is not being saved, the game tries again at the next save");
-        notice("Progress is not being saved: the browser refused to store it.");
+        report("The browser refused to store the save");
       }
     } else {
-      if (state.failures > 0)
+      if (state.failures > 0) {
         console.warn("vorlaskade: the saved state is written again after " + state.failures + " failed save(s)");
+        report("");
+      }
       state.failures = 0;
       state.writes++;
     }
@@ -161,7 +165,7 @@ var vorlaskadeSaves = (function () {
       state.ok = ok;
       if (!ok) {
         console.warn("vorlaskade: saved state unavailable (" + why + "): playing without saving");
-        notice("Progress is not being saved: this browser keeps no storage for the page.");
+        report("This browser keeps no storage for the page");
       }
       ready();
     }
@@ -189,7 +193,7 @@ var vorlaskadeSaves = (function () {
       if (!lock) {
         state.readOnly = true;
         console.warn("vorlaskade: the game is open in another tab: this tab plays without saving");
-        notice("The game is open in another tab: this tab plays without saving.");
+        report("The game is open in another tab");
       }
       started = true;
       mountAndLoad(saveDir, ready);

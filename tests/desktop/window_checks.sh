@@ -50,6 +50,8 @@ press_f11() { xdotool windowfocus "$win" key F11; }
 start
 xprop -id "$win" WM_CLASS | grep -q '"org.vorlaskade.Vorlaskade", "org.vorlaskade.Vorlaskade"' \
   || fail "window class: $(xprop -id "$win" WM_CLASS)"
+# The icon is set just after the window is made: it may be found a moment before.
+for _ in $(seq 50); do xprop -id "$win" _NET_WM_ICON | grep -q 'Icon (128 x 128)' && break; sleep 0.1; done
 xprop -id "$win" _NET_WM_ICON | grep -q 'Icon (128 x 128)' || fail "the window has no icon"
 expect_size 960x640 "a new window"
 press_f11

@@ -22,17 +22,6 @@
     $("loading").classList.add("hidden");
   }
 
-  // Notices the game or its saves raise while it runs; the latest one shows.
-  let noticeTimer = 0;
-  function showNotice(text) {
-    const notice = $("notice");
-    notice.textContent = text;
-    notice.classList.remove("hidden");
-    clearTimeout(noticeTimer);
-    noticeTimer = setTimeout(() => notice.classList.add("hidden"), 12000);
-  }
-  $("notice").addEventListener("click", () => $("notice").classList.add("hidden"));
-
   function hasWebGL() {
     try {
       const c = document.createElement("canvas");
@@ -201,7 +190,6 @@
       printErr: logLine,
       onAbort: (what) => showError("The game stopped: " + what + ". Reload the page to play again."),
       showError: showError,
-      showNotice: showNotice,
       gameStarted: () => {
         setProgress(1);
         $("loading").classList.add("hidden");

@@ -371,8 +371,8 @@ async function typeName(page, viewport, name) {
   return readQuietly(page, "Module.vorlaskadeStorage");
 }
 
-const noticeText = (page) => readQuietly(page, `(() => { const n = document.getElementById("notice");
-  return n.classList.contains("hidden") ? "" : n.textContent; })()`);
+// What the game's notice says is not being saved ("" while the saves land).
+const notSaving = async (page) => (await saved(page)).not_saving;
 
 // A full storage: the failed write is reported (console, once on screen), the saves after it
 // still run, and once there is room again they land; a storage cleared mid-visit is reopened.
@@ -383,18 +383,19 @@ async function fullStorageIsReported(browser, base) {
   await waitForFrames(page, 10);
   await cdp.send("Storage.overrideQuotaForOrigin", { origin: base, quotaSize: 1 });
   let store = await typeName(page, viewport, "Full");
-  const first = await noticeText(page);
+  const reason = await notSaving(page);
+  await waitForFrames(page, (await battle(page)).frame + 3);
   await page.screenshot({ path: path.join(shots, "storage-full.png") });
-  await page.click("#notice").catch(() => {});
   store = await typeName(page, viewport, "Fuller");
   const warned = page.log.filter((l) => /could not be written/.test(l));
-  check(store.failures >= 2 && store.writes === 0 && /not being saved/i.test(first) && (await noticeText(page)) === "" &&
-    warned.length === 1, "a full storage: the failed saves are reported once (console and screen) and later saves still run",
-    `${store.failures} failed, "${first}", ${warned.length} warning(s): ${store.lastError}`);
+  check(store.failures >= 2 && store.writes === 0 && reason === "The browser refused to store the save" &&
+    warned.length === 1, "a full storage: the failed saves are reported (once on the console, to the game's notice) and later saves still run",
+    `${store.failures} failed, "${reason}", ${warned.length} warning(s): ${store.lastError}`);
   await cdp.send("Storage.overrideQuotaForOrigin", { origin: base });
   store = await typeName(page, viewport, "Roomy");
   const written = store.writes;
-  check(store.writes > 0 && store.failures === 0, "with room again, the next save is written", JSON.stringify(store));
+  check(store.writes > 0 && store.failures === 0 && (await notSaving(page)) === "",
+    "with room again, the next save is written and the game hears it", JSON.stringify(store));
   await cdp.send("Storage.clearDataForOrigin", { origin: base, storageTypes: "indexeddb" });
   store = await typeName(page, viewport, "Cleared");
   check(store.writes > written && store.failures === 0 && store.reopened > 0, "a storage cleared mid-visit is opened again and written", JSON.stringify(store));
@@ -413,11 +414,11 @@ async function twoTabsShareOneSave(browser, base) {
   await waitForFrames(first, 10);
   const second = await openPage(browser, `${base}/`, viewport, profile);
   await waitForFrames(second, 10);
-  const said = await noticeText(second);
+  const said = await notSaving(second);
   await second.screenshot({ path: path.join(shots, "second-tab.png") });
   await typeName(first, viewport, "Tab One");
   const store = await typeName(second, viewport, "Tab Two");
-  check(/open in another tab.*without saving/.test(said) && store.readOnly && store.writes === 0 && (await noticeText(first)) === "",
+  check(said === "The game is open in another tab" && store.readOnly && store.writes === 0 && (await notSaving(first)) === "",
     "a second tab says on screen that the game is open in another tab and plays without saving", `"${said}", ${JSON.stringify(store)}`);
   await first.close();
   await second.reload({ waitUntil: "load" });

@@ -81,9 +81,9 @@ TEST_F(SaveNoticeTest, AFailedSaveIsTold) {
     engine::Settings::instance().open((scratch_.path() / "gone" / "settings.xml").string());
     EXPECT_FALSE(engine::Settings::instance().flush());
     driver_.step();
-    EXPECT_EQ(noticesOnScreen(),
-              std::vector<std::string>{
-                  "The save folder cannot be written: progress is not being saved"});
+    EXPECT_EQ(
+        noticesOnScreen(),
+        std::vector<std::string>{"The save folder cannot be written: progress is not being saved"});
 }
 
 } // namespace
