@@ -165,6 +165,7 @@ void Shell::tick() {
         persistSavedState();
     }
     followTextEntry(window_->frameSize());
+    followBattle();
     if (!firstFrameShown_ && engine::App::instance().getTotalFrames() > 0) {
         firstFrameShown_ = true;
         pageFirstFrame();
