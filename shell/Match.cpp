@@ -11,8 +11,8 @@ namespace shell {
 Match::Match(const Options& options, std::optional<Recording> replay, Timing timing,
              std::time_t now)
     : autoplay_(options.autoplay), recording_(!options.recordFile.empty()),
-      seeded_(replay || options.seed), muted_(options.mute), timing_(timing),
-      replay_(std::move(replay)) {
+      seeded_(replay || options.seed || !options.recordFile.empty()), muted_(options.mute),
+      timing_(timing), replay_(std::move(replay)) {
     seed_ = replay_ ? replay_->seed : options.seed.value_or(unsigned(now));
     mode_ = replay_ ? replay_->mode : options.mode;
     // The pilot plays battles: it does not wait on the front page.
@@ -77,8 +77,10 @@ void Match::checkReplay(unsigned long frame) {
     const auto& cps = replay_->checkpoints;
     while (checkpointNext_ < cps.size() && cps[checkpointNext_].first < frame)
         ++checkpointNext_;
-    if (checkpointNext_ < cps.size() && cps[checkpointNext_].first == frame &&
-        cps[checkpointNext_].second != BattleProbe::stateHash())
+    if (checkpointNext_ == cps.size() || cps[checkpointNext_].first != frame)
+        return;
+    ++checkpointsChecked_;
+    if (cps[checkpointNext_].second != BattleProbe::stateHash())
         divergedAt_ = frame;
 }
 
@@ -114,6 +116,8 @@ Summary Match::summary() const {
     s.updateMedianUs = times_.median();
     s.updateWorstUs = times_.worst();
     s.stateHash = BattleProbe::stateHash();
+    if (replay_)
+        s.replay = ReplayCheck{replay_->checkpoints.size(), checkpointsChecked_, divergedAt_};
     return s;
 }
 

@@ -31,7 +31,8 @@ public:
     static constexpr unsigned long kCheckpointEvery = 30;
 
     // `replay`, when given, decides the seed and the start mode and plays its own fingers only.
-    // Without a seed the run is seeded from `now`, on the wall clock.
+    // Without a seed the run is seeded from `now`; it plays on the wall clock unless it is
+    // recorded (a recording always plays on the game-time clock, so that it replays).
     Match(const Options& options, std::optional<Recording> replay, Timing timing,
           std::time_t now = std::time(nullptr));
     Match(const Match&) = delete;
@@ -86,6 +87,7 @@ private:
     FrameTimes times_;
     size_t replayNext_ = 0;
     size_t checkpointNext_ = 0;
+    size_t checkpointsChecked_ = 0;
     unsigned long divergedAt_ = 0;
     std::vector<std::pair<unsigned long, uint64_t>> checkpoints_;
 };

@@ -80,13 +80,21 @@ Options readPageArguments(
     Options o;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
+        // A value is the next argument unless that is an option itself ("?seed&autoplay").
+        const bool valueFollows = i + 1 < argc && std::string(argv[i + 1]).rfind("--", 0) != 0;
         if (arg == "--fast") {
             o.fast = true;
             continue;
         }
+        if (arg == "--record") {
+            o.recordFile = valueFollows ? argv[++i] : kPageRecordingName;
+            continue;
+        }
+        if (arg == "--replay" && valueFollows) {
+            o.replayFile = argv[++i];
+            continue;
+        }
         const MatchOption* option = findMatchOption(arg);
-        // A value is the next argument unless that is an option itself ("?seed&autoplay").
-        const bool valueFollows = i + 1 < argc && std::string(argv[i + 1]).rfind("--", 0) != 0;
         std::string why;
         if (!option)
             why = "not an option of the game";

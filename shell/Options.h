@@ -23,8 +23,8 @@ struct Options {
     int mode = 0;      // 0: start on the front page; 1 offline, 2 online: straight into a match
     long frames = -1;  // -1: play on (windowed, the page) or 9000 (headless)
     bool mute = false; // no sound
-    std::string recordFile;
-    std::string replayFile;
+    std::string recordFile; // the browser: the name the recording's download is offered under
+    std::string replayFile; // the browser: the name of the recording the page was given
 
     // The desktop's own.
     bool fullscreen = false;
@@ -56,9 +56,13 @@ std::span<const MatchOption> matchOptions();
 // The table's entry for `name` ("--seed"), or null.
 const MatchOption* findMatchOption(const std::string& name);
 
+// The name the browser offers a recording's download under, unless the address names another.
+inline constexpr const char* kPageRecordingName = "vorlaskade.rec";
+
 // Reads the browser page's arguments (its address made into "--seed 7 --autoplay --fast"): the
-// match's options and --fast. An unknown or damaged argument is told to `skipped` with the reason
-// and left out, so a hand-edited address still plays.
+// match's options, --fast, --record [NAME] (the match is recorded, offered as a download NAME)
+// and --replay NAME (the page holds the recording NAME to replay). An unknown or damaged argument
+// is told to `skipped` with the reason and left out, so a hand-edited address still plays.
 Options readPageArguments(
     int argc, const char* const* argv,
     const std::function<void(const std::string& argument, const std::string& why)>& skipped);

@@ -12,6 +12,17 @@ std::string hex(uint64_t value) {
     return text;
 }
 
+std::string replayJson(const std::optional<ReplayCheck>& replay) {
+    if (!replay)
+        return "";
+    char buf[160];
+    std::snprintf(buf, sizeof buf,
+                  "  \"replay\": {\"checkpoints\": %zu, \"checked\": %zu, \"diverged_at\": %s},\n",
+                  replay->checkpoints, replay->checked,
+                  replay->divergedAt ? std::to_string(replay->divergedAt).c_str() : "null");
+    return buf;
+}
+
 } // namespace
 
 std::string summaryLine(const Summary& s) {
@@ -38,12 +49,12 @@ std::string summaryJson(const Summary& s) {
         "%.1f,\n  \"update_worst_us\": %.1f,\n"
         "  \"hero\": {\"life\": %.2f, \"max_life\": %.2f, \"experience\": %d, \"attack\": %.2f, "
         "\"defense\": %.2f, \"move_speed\": %.2f, \"bullets_per_shot\": %d, \"fire_interval\": %d, "
-        "\"defeated\": %s},\n  \"state_hash\": \"%s\"\n}\n",
+        "\"defeated\": %s},\n%s  \"state_hash\": \"%s\"\n}\n",
         s.version.c_str(), s.seed ? std::to_string(*s.seed).c_str() : "null", s.frames, n.score,
         n.kills, n.coins, n.level, s.botsDestroyed, s.matches, s.bestScore, s.bestLevel,
         s.updateMedianUs, s.updateWorstUs, double(n.life), double(n.maxLife), n.experience,
         double(n.attack), double(n.defense), double(n.moveSpeed), n.bulletsPerShot, n.fireInterval,
-        n.heroDefeated ? "true" : "false", hex(s.stateHash).c_str());
+        n.heroDefeated ? "true" : "false", replayJson(s.replay).c_str(), hex(s.stateHash).c_str());
     return buf;
 }
 

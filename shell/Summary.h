@@ -10,6 +10,13 @@
 
 namespace shell {
 
+// How a replay's checkpoints compared with the battle it played.
+struct ReplayCheck {
+    size_t checkpoints = 0;       // in the recording
+    size_t checked = 0;           // reached and compared (a divergence ends the comparing)
+    unsigned long divergedAt = 0; // the first frame whose battle differed, 0 when none did
+};
+
 struct Summary {
     std::string version;
     std::optional<unsigned> seed; // a seeded run's seed (its own or its recording's)
@@ -22,11 +29,13 @@ struct Summary {
     double updateMedianUs = 0; // the frame times the shell measured (see shell::Timing)
     double updateWorstUs = 0;
     uint64_t stateHash = 0;
+    std::optional<ReplayCheck> replay; // a replay's only
 };
 
 // "summary: frames=... hash=...", without a newline.
 std::string summaryLine(const Summary& summary);
-// The summary with the hero's numbers, as a JSON object (ending in a newline).
+// The summary with the hero's numbers (and a replay's checkpoints), as a JSON object ending in a
+// newline.
 std::string summaryJson(const Summary& summary);
 
 } // namespace shell

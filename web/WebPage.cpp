@@ -39,6 +39,15 @@ EM_JS(void, noteFirstFrame, (), {
         Module.firstFrame();
 });
 
+// The page keeps the recording it was given in Module.vorlaskadeReplay (web/page/recording.js).
+EM_JS(int, replayTextBytes, (), {
+    return lengthBytesUTF8(Module.vorlaskadeReplay || "");
+});
+
+EM_JS(void, copyReplayText, (char* out, int size), {
+    stringToUTF8(Module.vorlaskadeReplay || "", out, size);
+});
+
 // clang-format on
 
 } // namespace
@@ -58,6 +67,14 @@ void pageError(const char* message) {
 
 void pageReady() {
     hideLoading();
+}
+
+std::string pageRecordingText() {
+    const int bytes = replayTextBytes();
+    std::string text(size_t(bytes) + 1, '\0'); // room for the terminating zero stringToUTF8 writes
+    copyReplayText(text.data(), bytes + 1);
+    text.resize(size_t(bytes));
+    return text;
 }
 
 void pageFirstFrame() {

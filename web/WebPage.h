@@ -2,6 +2,8 @@
 // the page shows.
 #pragma once
 
+#include <string>
+
 namespace web {
 
 // The persistent folder; settings.xml lives here.
@@ -20,6 +22,9 @@ void persistSavedState();
 void pageError(const char* message);
 // Hides the loading screen: the game runs.
 void pageReady();
+// The text of the recording the page was given to replay; empty when it holds none.
+std::string pageRecordingText();
+
 // Tells the page the first frame is on screen (the page notes the time since navigation).
 void pageFirstFrame();
 

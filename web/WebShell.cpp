@@ -38,21 +38,28 @@ constexpr double kFastBudgetMs = 12.0;
 
 class Shell {
 public:
-    explicit Shell(const shell::Options& o)
-        : o_(o), match_(o_, std::nullopt, shell::Timing::DRAWN_BATTLE_FRAMES),
+    Shell(const shell::Options& o, std::optional<shell::Recording> replay)
+        : o_(o), match_(o_, std::move(replay), shell::Timing::DRAWN_BATTLE_FRAMES),
           input_(match_.mapper()) {}
     bool launch();
     void tick();
     std::string battleJson() const;
     std::string savedJson() const;
     const std::string& summary() const { return summary_; }
+    // What was recorded so far, as a recording's file; empty when the run does not record.
+    std::string recordingText() const {
+        return o_.recordFile.empty() ? "" : shell::formatRecording(match_.recording());
+    }
 
 private:
     std::unique_ptr<engine::Platform> openWindow();
     void finish();
+    // A replay ends with its recording; other runs with their frame count, if they have one.
     bool finished() const {
-        return o_.frames >= 0 &&
-               engine::App::instance().getTotalFrames() >= static_cast<unsigned long>(o_.frames);
+        const unsigned long frames = engine::App::instance().getTotalFrames();
+        if (o_.frames > 0)
+            return frames >= static_cast<unsigned long>(o_.frames);
+        return match_.replaying() && frames >= match_.replayFrames();
     }
 
     shell::Options o_;
@@ -151,6 +158,10 @@ void Shell::finish() {
     summary_ = shell::summaryJson(summary);
     std::printf("%s\n", shell::summaryLine(summary).c_str());
     std::fflush(stdout);
+    if (match_.diverged())
+        engine::logTagged(engine::LogLevel::WARN, kTag,
+                          "the replay diverged from the recording %s at frame %lu",
+                          o_.replayFile.c_str(), match_.divergedAt());
 }
 
 std::string Shell::battleJson() const {
@@ -239,10 +250,30 @@ shell::Options parseOptions(int argc, char** argv) {
     return o;
 }
 
+// The recording the page was given (chosen, dropped or named in its address), read as the desktop
+// reads a file; nullopt (and the page says why) when it is not one this version can replay.
+std::optional<shell::Recording> pageReplay(const std::string& name, bool& refused) {
+    refused = false;
+    if (name.empty())
+        return std::nullopt;
+    std::string error;
+    std::optional<shell::Recording> replay =
+        shell::parseRecording(pageRecordingText(), game::gameVersion(), error);
+    if (!replay) {
+        refused = true;
+        pageError(("The recording " + name + " cannot be replayed: " + error + ".").c_str());
+    }
+    return replay;
+}
+
 void start(const shell::Options& options) {
     if (page)
         return;
-    page = new Shell(options);
+    bool refused = false;
+    std::optional<shell::Recording> replay = pageReplay(options.replayFile, refused);
+    if (refused)
+        return;
+    page = new Shell(options, std::move(replay));
     if (!page->launch())
         return;
     pageReady();
@@ -265,9 +296,16 @@ EMSCRIPTEN_KEEPALIVE const char* vorlaskade_saved_json() {
     return web::reply.c_str();
 }
 
-// Empty until a run with a frame limit has played all its frames.
+// Empty until a run with a frame limit (or a replay) has played all its frames.
 EMSCRIPTEN_KEEPALIVE const char* vorlaskade_summary_json() {
     web::reply = web::page ? web::page->summary() : "";
+    return web::reply.c_str();
+}
+
+// The recording so far, as its file's text (the page offers it as a download); empty when the
+// address did not ask for a recording.
+EMSCRIPTEN_KEEPALIVE const char* vorlaskade_recording() {
+    web::reply = web::page ? web::page->recordingText() : "";
     return web::reply.c_str();
 }
 }

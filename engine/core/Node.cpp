@@ -87,9 +87,10 @@ bool Node::init() {
 // --- transform ---
 
 void Node::setPosition(const Vec2& p) {
+    if (cull_.watchedByIndex && p != position_)
+        staleIndexesAbove();
     position_ = p;
     positionDirty_ = true;
-    noteCullingChange();
 }
 
 void Node::setAnchorPoint(const Vec2& anchor) {

@@ -94,6 +94,8 @@ public:
 
     // --- appearance ---
     void setVisible(bool visible) {
+        if (visible == visible_)
+            return;
         visible_ = visible;
         noteCullingChange();
     }

@@ -19,10 +19,12 @@ constexpr float kSolidShare = 0.6f;
 
 // The collision box of a node's picture shrunk to `share`, in the form the overlap test takes:
 // the centre in origin, the width and height in size.
+inline engine::Rect collisionBox(const engine::Vec2& at, const engine::Size& size,
+                                 float share = 1.f) {
+    return engine::Rect(at.x, at.y, size.width * share, size.height * share);
+}
 inline engine::Rect collisionBox(const engine::Node* node, float share = 1.f) {
-    const engine::Size s = node->getContentSize();
-    return engine::Rect(node->getPositionX(), node->getPositionY(), s.width * share,
-                        s.height * share);
+    return collisionBox(node->getPosition(), node->getContentSize(), share);
 }
 
 } // namespace battle

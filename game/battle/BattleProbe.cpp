@@ -126,9 +126,13 @@ ResultPanel resultPanelOf(const GameScene& battle) {
 void addPickupsTo(Field& f) {
     if (!toolsList)
         return;
+    // The pickups' holders stand under the field's camera node at no offset of their own: the
+    // battle layer's transform takes their place on the screen to the window's.
+    const GameScene* battle = runningBattle();
     for (const ToolsForTank* t : *toolsList) {
         if (t->sprite)
-            f.pickups.push_back({kindOf(t->toolType), t->taken, onScreen(t->sprite)});
+            f.pickups.push_back({kindOf(t->toolType), t->taken,
+                                 battle ? battle->convertToWorldSpace(t->onScreen) : t->onScreen});
     }
 }
 

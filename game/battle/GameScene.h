@@ -203,8 +203,11 @@ private:
     bool leaveMatchOnce(engine::TouchEventType type);
     void buildResultPanel();
 
-    // Holds the ground's tiles at their world places; placed at minus the camera offset.
+    // Hold the ground's tiles, the pickups and the walls at their world places; each is placed
+    // at minus the camera offset by its pass.
     engine::Node* groundField_ = nullptr;
+    engine::Node* pickupsField_ = nullptr;
+    engine::Node* wallsField_ = nullptr;
     // The field's houses and pickups by their x, for the collision tests of the passes.
     tankparts::FieldIndex<HouseObject> houseIndex_;
     tankparts::FieldIndex<ToolsForTank> pickupIndex_;

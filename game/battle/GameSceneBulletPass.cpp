@@ -54,8 +54,8 @@ void GameScene::resolveBullets() {
 
         bool hitWall = false;
         houseIndex_.forEachNear(bulletEdges, [&](size_t, const HouseObject* wall) {
-            hitWall =
-                hitWall || bulletEdges.overlaps(BoxEdges(collisionBox(wall->sprite, kSolidShare)));
+            hitWall = hitWall || bulletEdges.overlaps(BoxEdges(collisionBox(
+                                     wall->onScreen, wall->sprite->getContentSize(), kSolidShare)));
         });
         if (hitWall)
             burstBullet(B, 1.5f);

@@ -106,7 +106,9 @@ void GameScene::placeGround() {
 
 void GameScene::placeHouses() {
     for (HouseObject* wall : *houseListPool)
-        wall->sprite->setPosition(wall->worldX - offSetX, wall->worldY - offSetY);
+        wall->onScreen = Vec2(wall->worldX - offSetX, wall->worldY - offSetY);
+    if (wallsField_)
+        wallsField_->setPosition(-offSetX, -offSetY);
 }
 
 void GameScene::passMarks() {

@@ -124,7 +124,9 @@ void GameScene::passPickups() {
     // After a collection the bots are boxed again and the marks no longer hold: every later
     // pickup is tested.
     for (ToolsForTank* tool : *toolsList)
-        tool->sprite->setPosition(tool->worldX - offSetX, tool->worldY - offSetY);
+        tool->onScreen = Vec2(tool->worldX - offSetX, tool->worldY - offSetY);
+    if (pickupsField_)
+        pickupsField_->setPosition(-offSetX, -offSetY);
     pickupIndex_.follow(*toolsList);
     pickupNear_.assign(toolsList->count(), 0);
     const auto mark = [this](size_t slot, const ToolsForTank*) { pickupNear_[slot] = 1; };
@@ -136,7 +138,8 @@ void GameScene::passPickups() {
     size_t slot = 0;
     for (ToolsForTank* tool : *toolsList) {
         if (!tool->taken && (pickupNear_[slot] || collected)) {
-            const BoxEdges box(battle::collisionBox(tool->sprite));
+            const BoxEdges box(
+                battle::collisionBox(tool->onScreen, tool->sprite->getContentSize()));
             // Everyone touching it in this frame collects it, each with the full bonus. Collecting
             // neither adds nor removes bots, so the list is walked as it stands.
             size_t i = 0;

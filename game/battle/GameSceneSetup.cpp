@@ -223,11 +223,17 @@ void GameScene::buildLevelDisplay() {
 }
 
 void GameScene::buildField() {
-    // The ground's tiles stand still under one camera node that the frame moves (placeGround);
-    // the walk finds the few on the frame by its index of them.
-    groundField_ = Node::create();
-    groundField_->setChildrenIndexed(true);
-    addChild(groundField_, 0);
+    // The ground's tiles, the pickups and the walls stand still, each kind under one camera node
+    // that its pass moves; the walk finds the few on the frame by their index.
+    auto fieldLayer = [this](int z) {
+        Node* layer = Node::create();
+        layer->setChildrenIndexed(true);
+        addChild(layer, z);
+        return layer;
+    };
+    groundField_ = fieldLayer(0);
+    pickupsField_ = fieldLayer(5);
+    wallsField_ = fieldLayer(6);
     for (int c = kFirstTile; c <= kLastTile; ++c) {
         for (int r = kFirstTile; r <= kLastTile; ++r) {
             const float x = float(c) * groundWidth, y = float(r) * groundHeight;
@@ -242,13 +248,13 @@ void GameScene::buildField() {
             if (c == kWallLow || c == kWallHigh) {
                 auto* wall = HouseObject::create();
                 wall->initHouseObjectFirst(x, y, "house6_shu.png");
-                addChild(wall, 6);
+                wallsField_->addChild(wall);
                 houseListPool->addObject(wall);
             }
             if (r == kWallLow || r == kWallHigh) {
                 auto* wall = HouseObject::create();
                 wall->initHouseObjectFirst(x, y, "house6.png");
-                addChild(wall, 6);
+                wallsField_->addChild(wall);
                 houseListPool->addObject(wall);
             }
         }
@@ -272,7 +278,7 @@ void GameScene::rollPickups(int column, int row) {
         Sprite* shadow = Sprite::create(stone ? "tool_shadow.png" : "box_shadow.png");
         shadow->setPosition(0.5f * s.width, (stone ? 0.2f : 0.5f) * s.height);
         tool->sprite->addChild(shadow, stone ? 1 : -1);
-        addChild(tool, 5);
+        pickupsField_->addChild(tool);
         toolsList->addObject(tool);
     }
 }

@@ -170,7 +170,7 @@ void EnemyTankObject::findPlayerTargetAndMove(TankObject* hero, RefArray<ToolsFo
         if (tools)
             for (ToolsForTank* tool : *tools)
                 if (!tool->taken && tool->toolId == targetPickupId)
-                    faceAndStep(this, tool->sprite->getPosition());
+                    faceAndStep(this, tool->onScreen);
         return;
     }
     if (turnCounter != 0) {
@@ -187,12 +187,12 @@ void EnemyTankObject::findPlayerTargetAndMove(TankObject* hero, RefArray<ToolsFo
         for (ToolsForTank* tool : *tools) {
             if (tool->taken)
                 continue;
-            const float toTool = distanceBetween(self, tool->sprite->getPosition());
+            const float toTool = distanceBetween(self, tool->onScreen);
             if (toTool > kPickupSight * H)
                 continue;
             targetPickupId = tool->toolId;
             if (toTool <= kPickupReach * H) {
-                faceAndStep(this, tool->sprite->getPosition());
+                faceAndStep(this, tool->onScreen);
                 chasingPickup = true;
             }
             break;
@@ -232,7 +232,7 @@ void EnemyTankObject::findComputerTargetAndMove(EnemyTankObject* target,
     if (!tools)
         return;
     for (ToolsForTank* tool : *tools) {
-        const Vec2 at = tool->sprite->getPosition();
+        const Vec2 at = tool->onScreen;
         if (distanceBetween(self, at) > kPickupSight * H)
             continue;
         targetPickupId = tool->toolId;

@@ -1,4 +1,4 @@
-// Things that stand still on the field (houses, pickups), in the order of their sprites' x. The
+// Things that stand still on the field (houses, pickups), in the order of their x on screen. The
 // field is placed on the screen at world position minus one camera offset, so that order holds
 // from frame to frame and checking it is one pass. A box asking which of them it may touch finds
 // them by a search on the x instead of a test against each one: every thing that could touch it
@@ -17,10 +17,10 @@
 
 namespace tankparts {
 
-// T has a `sprite`; boxes asked about it are no wider than its picture.
+// T has a `sprite` and its place `onScreen`; boxes asked about it are no wider than its picture.
 template <class T> class FieldIndex {
 public:
-    // Indexes the list as its sprites stand now (call it again whenever they may have moved
+    // Indexes the list as its things stand now (call it again whenever they may have moved
     // since: once a pass of the battle).
     void follow(engine::RefArray<T>& list) {
         if (list_.get() != &list || byX_.size() != list.count()) {
@@ -38,7 +38,7 @@ public:
         for (Entry& e : byX_) {
             T* item = list.objectAtIndex(e.slot);
             e.item = item;
-            const double x = double(item->sprite->getPositionX());
+            const double x = double(item->onScreen.x);
             if (!std::isfinite(x))
                 unordered_ = true;
             inOrder = inOrder && x >= last;
@@ -47,14 +47,14 @@ public:
         }
         if (!inOrder && !unordered_)
             std::stable_sort(byX_.begin(), byX_.end(), [](const Entry& a, const Entry& b) {
-                return a.item->sprite->getPositionX() < b.item->sprite->getPositionX();
+                return a.item->onScreen.x < b.item->onScreen.x;
             });
         // No box made from a picture reaches further than half its width from its x; a pixel
         // more covers any rounding of the edges.
         reach_ = widest / 2 + 1;
     }
 
-    // Calls f(slot, item) for every indexed thing whose sprite's x lies near enough to `box`
+    // Calls f(slot, item) for every indexed thing whose x lies near enough to `box`
     // for a box no wider than its picture to touch it (slot: its place in the list).
     template <class F> void forEachNear(const BoxEdges& box, F&& f) const {
         if (byX_.empty())
@@ -83,7 +83,7 @@ private:
         T* item;
         size_t slot;
     };
-    double xOf(size_t i) const { return double(byX_[i].item->sprite->getPositionX()); }
+    double xOf(size_t i) const { return double(byX_[i].item->onScreen.x); }
 
     engine::RefPtr<engine::RefArray<T>> list_; // held, so that a new list is never taken for it
     std::vector<Entry> byX_;

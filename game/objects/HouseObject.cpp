@@ -9,5 +9,6 @@ void HouseObject::initHouseObjectFirst(float x, float y, const char* image) {
     sprite->setPosition(x, y);
     worldX = x;
     worldY = y;
+    onScreen = engine::Vec2(x, y);
     addChild(sprite);
 }

@@ -15,12 +15,15 @@ public:
     engine::Sprite* sprite = nullptr;
     float worldX = 0.f;
     float worldY = 0.f;
+    // Where the camera shows it (world place minus the camera offset), as the battle placed it
+    // last; the sprite itself stands at the world place under the field's camera node.
+    engine::Vec2 onScreen;
 
     void initHouseObjectFirst(float x, float y, const char* image);
 
     // The box bots steer off: the picture where it stands, its width on both sides.
     tankparts::BoxEdges box() const {
         const float w = sprite->getContentSize().width;
-        return tankparts::BoxEdges(sprite->getPositionX(), sprite->getPositionY(), w, w);
+        return tankparts::BoxEdges(onScreen.x, onScreen.y, w, w);
     }
 };

@@ -9,6 +9,7 @@ void ToolsForTank::initToolsObjectFirst(float x, float y, const char* image, int
     sprite->setPosition(x, y);
     worldX = x;
     worldY = y;
+    onScreen = engine::Vec2(x, y);
     addChild(sprite);
     toolId = id;
 }

@@ -14,6 +14,9 @@ public:
     engine::Sprite* sprite = nullptr;
     float worldX = 0.f;
     float worldY = 0.f;
+    // Where the camera shows it (world place minus the camera offset), as the battle placed it
+    // last; the sprite itself stands at the world place under the field's camera node.
+    engine::Vec2 onScreen;
     // Unique within a match once init has stored it.
     int toolId = 1;
     // 1 experience stone, 5 repair box.

@@ -26,6 +26,14 @@ replay)
   a=$(grep -o 'hash=[0-9a-f]*' "$work/rec.out"); b=$(grep -o 'hash=[0-9a-f]*' "$work/rep.out")
   echo "recorded: $a"; echo "replayed: $b"
   [ -n "$a" ] && [ "$a" = "$b" ] && ! grep -q diverged "$work/rep.err"
+  # A run recorded without a seed (as a player records one) replays as well: a recording plays
+  # on the game-time clock, whatever the wall clock did meanwhile.
+  "$bin" --headless --autoplay --frames 1200 --record "$work/u.rec" --data-dir "$work/c" > "$work/urec.out" 2>/dev/null
+  sleep 1
+  "$bin" --headless --replay "$work/u.rec" --data-dir "$work/d" > "$work/urep.out" 2>"$work/urep.err"
+  a=$(grep -o 'hash=[0-9a-f]*' "$work/urec.out"); b=$(grep -o 'hash=[0-9a-f]*' "$work/urep.out")
+  echo "recorded unseeded: $a"; echo "replayed: $b"
+  [ -n "$a" ] && [ "$a" = "$b" ] && ! grep -q diverged "$work/urep.err"
   # A recording from another version, or a truncated one, is refused with a clear message.
   sed 's/^version .*/version 0.0.0-other/' "$work/m.rec" > "$work/other.rec"
   if "$bin" --headless --replay "$work/other.rec" 2> "$work/other.err"; then exit 1; fi

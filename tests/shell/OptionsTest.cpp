@@ -94,4 +94,13 @@ TEST(OptionsTest, AnAddressWithAMissingValueStillPlaysTheRest) {
     EXPECT_TRUE(o.fast);
 }
 
+TEST(OptionsTest, ThePageRecordsUnderItsOwnNameAndReplaysTheRecordingItWasGiven) {
+    const shell::Options plain = fromPage({"--record", "--seed", "3"});
+    EXPECT_EQ(plain.recordFile, shell::kPageRecordingName);
+    EXPECT_EQ(plain.seed, 3u);
+    const shell::Options named = fromPage({"--record", "duel.rec", "--replay", "mine.rec"});
+    EXPECT_EQ(named.recordFile, "duel.rec");
+    EXPECT_EQ(named.replayFile, "mine.rec");
+}
+
 } // namespace

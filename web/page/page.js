@@ -5,6 +5,7 @@
   "use strict";
   const $ = (id) => document.getElementById(id);
   const times = (window.vorlaskadeTimes = {});
+  const recordings = window.vorlaskadeRecordings;
   let failed = false;
 
   function setStatus(text) {
@@ -179,12 +180,13 @@
     return entry;
   }
 
-  function startGame(site, content) {
+  function startGame(site, content, replay) {
     setStatus("Starting…");
     window.Module = {
       canvas: $("canvas"),
       textEntry: makeTextEntry(),
-      arguments: argumentsFromAddress(),
+      arguments: recordings.gameArguments(argumentsFromAddress(), replay),
+      vorlaskadeReplay: replay ? replay.text : "",
       getPreloadedPackage: () => content,
       print: logLine,
       printErr: logLine,
@@ -194,6 +196,7 @@
         setProgress(1);
         $("loading").classList.add("hidden");
         $("canvas").focus();
+        recordings.offerDownload();
       },
       firstFrame: () => {
         times.firstFrame = performance.now();
@@ -220,7 +223,14 @@
       showError("The game's content could not be downloaded (" + e.message + "). Check the connection and try again.");
       return;
     }
-    startGame(site, content);
+    let replay;
+    try {
+      replay = await recordings.toReplay();
+    } catch (e) {
+      showError("The recording could not be loaded (" + e.message + ").");
+      return;
+    }
+    startGame(site, content, replay);
   }
 
   // Browsers start the game's sound locked until the player interacts with the page; phones

@@ -77,7 +77,7 @@ TEST(GameSceneBulletPass, DamageIsPowerCutByDefenceAndShieldsStopIt) {
 TEST(GameSceneBulletPass, AWallInTheWayStopsTheBulletBeforeTheBot) {
     BulletBench bench;
     EnemyTankObject* bot = bench.botAt(0, kTargetSpot);
-    houseListPool->objectAtIndex(0)->sprite->setPosition(kTargetSpot);
+    houseListPool->objectAtIndex(0)->onScreen = kTargetSpot;
     const float life = bot->life;
     bench.heroShot(kTargetSpot, 20);
     bench.layer->resolveBullets();

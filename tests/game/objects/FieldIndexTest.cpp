@@ -43,7 +43,7 @@ std::set<size_t> touchedThroughIndex(const tankparts::FieldIndex<HouseObject>& i
 } // namespace
 
 // Frame after frame the field moves with a camera (in float, as the battle places it); now and
-// then a sprite is put somewhere else, a picture changes width, a place is not a number, a house
+// then a thing is put somewhere else, a picture changes width, a place is not a number, a house
 // comes or goes. The questions include boxes that touch an edge only and boxes that are not
 // finite.
 TEST(FieldIndex, HandsOverEveryThingABoxTouchesFrameAfterFrame) {
@@ -80,14 +80,14 @@ TEST(FieldIndex, HandsOverEveryThingABoxTouchesFrameAfterFrame) {
             offX += 37.f * unit() - 18.f;
             offY += 37.f * unit() - 18.f;
             for (HouseObject* house : *houses)
-                house->sprite->setPosition(house->worldX - offX, house->worldY - offY);
+                house->onScreen = engine::Vec2(house->worldX - offX, house->worldY - offY);
             const size_t n = houses->count();
             if (n > 1 && frame % 7 == 3) // one sprite put elsewhere
-                houses->objectAtIndex(next() % n)->sprite->setPositionX(3000.f * unit() - 1500.f);
+                houses->objectAtIndex(next() % n)->onScreen.x = 3000.f * unit() - 1500.f;
             if (n > 1 && frame % 11 == 5) // a picture grows
                 houses->objectAtIndex(next() % n)->sprite->setContentSize(engine::Size(900, 900));
             if (n > 6 && frame % 13 == 6)
-                houses->objectAtIndex(6)->sprite->setPositionX(frame % 2 ? nan : inf);
+                houses->objectAtIndex(6)->onScreen.x = frame % 2 ? nan : inf;
             if (n > 2 && frame == 20)
                 houses->removeObjectAtIndex(1);
             if (frame == 30)
