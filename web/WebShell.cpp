@@ -12,6 +12,7 @@
 #include "shell/Match.h"
 #include "shell/SdlInput.h"
 #include "shell/WindowWiring.h"
+#include "web/PageShape.h"
 #include "web/TextEntry.h"
 #include "web/WebPage.h"
 
@@ -72,6 +73,9 @@ private:
     double due_ = 0;
     unsigned flushesKept_ = 0;
     bool firstFrameShown_ = false;
+    bool heldByHint_ = false;   // the turn-your-device hint shows: the game waits
+    engine::Size shapeLaidOut_; // the canvas size the front page was last laid out for
+    void followPageShape();
     std::string summary_;
 };
 
@@ -123,8 +127,11 @@ void Shell::tick() {
     lastTick_ = now;
     if (!summary_.empty())
         return;
+    followPageShape();
     const double interval = 1000.0 * engine::App::instance().getAnimationInterval();
-    if (o_.fast) {
+    if (heldByHint_) {
+        due_ = 0; // turning back resumes where it stopped, with nothing to catch up
+    } else if (o_.fast) {
         // Only the first frame of each batch is drawn: the others would never be seen.
         for (int i = 0; !finished() && emscripten_get_now() - now < kFastBudgetMs; ++i) {
             window_->setDrawsFrames(i == 0);
@@ -151,6 +158,17 @@ void Shell::tick() {
     }
     if (finished())
         finish();
+}
+
+void Shell::followPageShape() {
+    const bool held = turnHintShown();
+    if (held && !heldByHint_)
+        match_.mapper().releaseAll(); // no key or button stays held behind the hint
+    heldByHint_ = held;
+    const engine::Size shape = window_->frameSize();
+    if ((shape.width != shapeLaidOut_.width || shape.height != shapeLaidOut_.height) &&
+        layFrontPageOutForShape())
+        shapeLaidOut_ = shape;
 }
 
 void Shell::finish() {

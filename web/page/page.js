@@ -180,6 +180,8 @@
     return entry;
   }
 
+  const uprightTouch = window.matchMedia("(orientation: portrait) and (pointer: coarse)");
+
   function startGame(site, content, replay) {
     setStatus("Starting…");
     window.Module = {
@@ -192,6 +194,8 @@
       printErr: logLine,
       onAbort: (what) => showError("The game stopped: " + what + ". Reload the page to play again."),
       showError: showError,
+      // The turn-your-device hint (the page's style sheet shows it): the game waits behind it.
+      turnHintShown: () => uprightTouch.matches,
       gameStarted: () => {
         setProgress(1);
         $("loading").classList.add("hidden");

@@ -286,10 +286,14 @@ async function phoneTwoThumbs(browser, base) {
   check(upright.visible_width === held.visible_width && upright.visible_height === held.visible_height &&
     vx >= 0 && vy >= 0 && vx + vw <= upright.width + 0.5 && vy + vh <= upright.height + 0.5,
     "turned upright, the battle keeps its layout and fits the canvas", `viewport ${upright.viewport} in ${upright.width}x${upright.height}`);
-  const hint = await page.evaluate(() => getComputedStyle(document.getElementById("turn")).display);
-  check(hint !== "none", "turned upright, the page asks to turn the phone", hint);
+  const hint = await hintShown(page);
+  const waited = await framesAdvance(page);
   await page.screenshot({ path: path.join(shots, "phone-upright.png") });
   await page.setViewport(viewport);
+  await waitFor(page, "the canvas turns back", async () => ((await battle(page)).width === 844 * 3 ? true : null), 5000);
+  const resumed = await framesAdvance(page);
+  check(/Turn your device/.test(hint) && waited === 0 && resumed > 0,
+    "turned upright mid-battle, the hint holds the battle; turned back, it resumes", `hint "${hint}", ${waited} frames upright, ${resumed} after`);
 
   const moved = Math.hypot(held.camera_x - before.camera_x, held.camera_y - before.camera_y) +
     Math.hypot(held.hero_x - before.hero_x, held.hero_y - before.hero_y);
@@ -432,6 +436,68 @@ async function twoTabsShareOneSave(browser, base) {
   await profile.close();
 }
 
+const hintShown = async (page) => readQuietly(page, `(() => { const t = document.getElementById("turn");
+  return getComputedStyle(t).display !== "none" ? t.textContent.trim() : ""; })()`);
+
+// The frame count a moment apart: equal when the game waits.
+async function framesAdvance(page, ms = 600) {
+  const a = (await battle(page)).frame;
+  await sleep(ms);
+  return (await battle(page)).frame - a;
+}
+
+// Two phones and a tablet, held sideways and upright: the front page fills each shape at the
+// device's pixels, upright shows the hint and holds the game, sideways again resumes it. A page
+// opened upright and then turned is laid out again for the sideways shape.
+async function phoneShapes(browser, base) {
+  const devices = [
+    { name: "small-phone", width: 640, height: 360, deviceScaleFactor: 3 },
+    { name: "phone-se", width: 667, height: 375, deviceScaleFactor: 2 },
+    { name: "phone-tall", width: 915, height: 412, deviceScaleFactor: 2.625 },
+    { name: "tablet", width: 1180, height: 820, deviceScaleFactor: 2 },
+  ];
+  for (const d of devices) {
+    const sideways = { width: d.width, height: d.height, deviceScaleFactor: d.deviceScaleFactor, isMobile: true, hasTouch: true, isLandscape: true };
+    const upright = { ...sideways, width: d.height, height: d.width, isLandscape: false };
+    const page = await openPage(browser, `${base}/`, sideways);
+    let b = await waitForFrames(page, 15);
+    const fills = Math.abs(b.width - Math.round(d.width * d.deviceScaleFactor)) <= 1 &&
+      Math.abs(b.visible_width / b.visible_height - d.width / d.height) < 0.02;
+    const noHint = (await hintShown(page)) === "";
+    await page.screenshot({ path: path.join(shots, `shape-${d.name}-sideways.png`) });
+    await page.setViewport(upright);
+    await waitFor(page, "the canvas turns", async () => ((await battle(page)).height > b.height ? true : null), 5000);
+    const hint = await hintShown(page);
+    const held = await framesAdvance(page);
+    await page.screenshot({ path: path.join(shots, `shape-${d.name}-upright.png`) });
+    await page.setViewport(sideways);
+    await waitFor(page, "the canvas turns back", async () => ((await battle(page)).width === b.width ? true : null), 5000);
+    const resumed = await framesAdvance(page);
+    check(fills && noHint && /Turn your device sideways/.test(hint) && held === 0 && resumed > 0,
+      `${d.name} (${d.width}x${d.height} at ${d.deviceScaleFactor}): sideways it plays at the device's pixels, upright the hint holds the game, sideways again resumes`,
+      `canvas ${b.width}x${b.height}, layout ${b.visible_width}x${b.visible_height}, hint "${hint}", ${held} frames upright, ${resumed} after`);
+    await closeClean(page, d.name);
+  }
+
+  // Opened upright, then turned: the front page is laid out for the new shape.
+  const d = devices[1];
+  const upright = { width: d.height, height: d.width, deviceScaleFactor: d.deviceScaleFactor, isMobile: true, hasTouch: true, isLandscape: false };
+  const page = await openPage(browser, `${base}/`, upright);
+  await waitFor(page, "the game starts upright", async () => ((await battle(page))?.width > 0 ? true : null), 60000);
+  const narrow = await battle(page);
+  await page.setViewport({ ...upright, width: d.width, height: d.height, isLandscape: true });
+  const wide = await waitFor(page, "the front page laid out again", async () => {
+    const n = await battle(page);
+    return n && Math.abs(n.visible_width / n.visible_height - d.width / d.height) < 0.02 ? n : null;
+  }, 5000).catch(() => null);
+  await waitForFrames(page, (await battle(page)).frame + 5);
+  await page.screenshot({ path: path.join(shots, "shape-opened-upright-turned.png") });
+  check(wide !== null && wide.viewport[0] === 0 && wide.viewport[2] === wide.width,
+    "opened upright and turned sideways, the front page is laid out again for the new shape",
+    `upright layout ${narrow.visible_width}x${narrow.visible_height}; after ${wide ? wide.visible_width + "x" + wide.visible_height + " viewport " + wide.viewport : "none"}`);
+  await closeClean(page, "opened upright");
+}
+
 async function autoplayMatchesNative(browser, base) {
   const frames = Number(args["match-frames"]);
   const viewport = { width: 960, height: 640, deviceScaleFactor: 1 };
@@ -496,7 +562,7 @@ const browser = await puppeteer.launch({
 });
 try {
   const only = args.only ? args.only.split(",") : null;
-  for (const step of [plainAddressPlaysWithSound, frontPageMatchesNative, savedStateSurvivesReload, phoneTypesName, fullStorageIsReported, twoTabsShareOneSave, phoneTwoThumbs, badInputIsExplained, autoplayMatchesNative,
+  for (const step of [plainAddressPlaysWithSound, frontPageMatchesNative, savedStateSurvivesReload, phoneTypesName, phoneShapes, fullStorageIsReported, twoTabsShareOneSave, phoneTwoThumbs, badInputIsExplained, autoplayMatchesNative,
     ...recordingChecks({ openPage, waitFor, summary, check, closeClean, nativeGame, site: args.site })]) {
     if (only && !only.includes(step.name)) continue;
     const t0 = Date.now();
