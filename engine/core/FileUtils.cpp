@@ -59,6 +59,14 @@ bool isInside(const fs::path& exe, const fs::path& folder) {
     return !ec && !rel.empty() && *rel.begin() != "..";
 }
 
+// Where an install keeps its content, from its binary's folder: ../share/vorlaskade, or for a
+// distribution's games ../share/games/vorlaskade (the build's install layout decides).
+#ifdef VORLASKADE_CONTENT_FROM_EXE
+constexpr const char* kContentFromExe = VORLASKADE_CONTENT_FROM_EXE;
+#else
+constexpr const char* kContentFromExe = "../share/vorlaskade";
+#endif
+
 // An explicit setting wins; then the copy that travels with the executable (a build tree keeps
 // res/ beside the binary, an install keeps it in ../share/vorlaskade), so a build never picks up
 // an older installed copy; then, for a binary inside the build folder it was compiled in (the
@@ -87,7 +95,7 @@ FileUtils::ContentRoot resolveRoot(const std::string& chosen) {
     const fs::path exe = FileUtils::executableDir();
     if (!exe.empty()) {
         if (tryFolder(exe.string()) ||
-            tryFolder((exe / ".." / "share" / "vorlaskade").lexically_normal().string())) {
+            tryFolder((exe / kContentFromExe).lexically_normal().string())) {
             return result;
         }
     }

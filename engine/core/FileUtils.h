@@ -3,7 +3,8 @@
 // Search paths are relative to the resource root (or absolute). The resource root (the folder
 // that holds res/) is, in order: the VORLASKADE_RES setting (environment) when set; a folder given
 // by setResourceRoot(); the executable's own folder when it holds res/ (a build tree); the
-// executable's ../share/vorlaskade (an installed or moved install); the build folder, only for a
+// executable's ../share/vorlaskade (an installed or moved install; the install layout may name
+// another, such as ../share/games/vorlaskade); the build folder, only for a
 // binary that lives inside it (tests, benchmarks); the compile-time data directory; else the
 // executable's folder, with no content.
 #pragma once

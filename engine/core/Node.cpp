@@ -112,6 +112,9 @@ void Node::setScale(float s) {
 }
 
 void Node::setScale(float sx, float sy) {
+    // Unchanged, the cached transform stands (a still parent's index too).
+    if (sx == scaleX_ && sy == scaleY_)
+        return;
     scaleX_ = sx;
     scaleY_ = sy;
     markTransformDirty();
@@ -122,6 +125,8 @@ void Node::setScaleX(float sx) {
 }
 
 void Node::setRotation(float degreesClockwise) {
+    if (degreesClockwise == rotation_)
+        return;
     rotation_ = degreesClockwise;
     markTransformDirty();
 }
@@ -179,7 +184,9 @@ void Node::insertChild(Node* child, int z) {
     auto pos = std::upper_bound(children_.begin(), children_.end(), child,
                                 [](Node* a, Node* b) { return a->localZOrder_ < b->localZOrder_; });
     children_.insert(pos, child);
-    childrenChanged();
+    if (childIndex_)
+        childIndex_->childAdded(*child);
+    noteCullingChange();
     if (running_) {
         child->onEnter();
         if (child->parent_ == this && running_)
@@ -207,7 +214,9 @@ void Node::detachChild(Node* child, bool cleanup) {
         return;
     children_.erase(it);
     child->parent_ = nullptr;
-    childrenChanged();
+    if (childIndex_)
+        childIndex_->childRemoved(*child);
+    noteCullingChange();
     releaseOrDefer(child);
 }
 
@@ -265,13 +274,6 @@ void Node::sortChildrenNow() {
         return a->orderOfArrival_ < b->orderOfArrival_;
     });
     childrenOrderDirty_ = false;
-    childrenChanged();
-}
-
-void Node::childrenChanged() {
-    if (childIndex_)
-        childIndex_->markStale();
-    noteCullingChange();
 }
 
 void Node::setChildrenIndexed(bool indexed) {

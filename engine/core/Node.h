@@ -250,8 +250,6 @@ private:
             staleIndexesAbove();
     }
     void staleIndexesAbove();
-    // The list of children changed (a child added or removed, or the order).
-    void childrenChanged();
     void insertChild(Node* child, int z);
     void sortChildrenNow();
     // The local-to-parent transform, brought up to date first (the drawing walk's way to it).

@@ -203,9 +203,11 @@ private:
     bool leaveMatchOnce(engine::TouchEventType type);
     void buildResultPanel();
 
-    // Hold the ground's tiles, the pickups and the walls at their world places; each is placed
-    // at minus the camera offset by its pass.
+    // Hold the ground's tiles, the track marks (with the muzzle flashes, drawn among them in the
+    // order they come), the pickups and the walls at their world places; each is placed at minus
+    // the camera offset by its pass.
     engine::Node* groundField_ = nullptr;
+    engine::Node* marksField_ = nullptr;
     engine::Node* pickupsField_ = nullptr;
     engine::Node* wallsField_ = nullptr;
     // The field's houses and pickups by their x, for the collision tests of the passes.

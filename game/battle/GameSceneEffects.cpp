@@ -107,8 +107,7 @@ void GameScene::addTrackMark(float worldX, float worldY, float rotation, const c
     auto* mark = TankHenji::create();
     mark->initHenjiObjectFirst(worldX, worldY, image);
     mark->sprite->setRotation(rotation);
-    mark->sprite->setPosition(worldX - offSetX, worldY - offSetY);
-    addChild(mark, 1);
+    marksField_->addChild(mark);
     henJiList->addObject(mark);
 }
 

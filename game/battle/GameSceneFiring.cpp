@@ -95,9 +95,10 @@ void GameScene::fireHeroVolley() {
 // The muzzle flash of a volley: shown for one step at the muzzle, then removed.
 void GameScene::addMuzzleFlash(const Vec2& muzzle, float rotation) {
     Sprite* flash = Sprite::create("fire_1.png");
-    flash->setPosition(muzzle);
+    // Among the track marks, on the screen where the muzzle is.
+    flash->setPosition(muzzle.x + offSetX, muzzle.y + offSetY);
     flash->setRotation(rotation);
-    addChild(flash, 1);
+    marksField_->addChild(flash);
     flash->runAction(
         Sequence::create(ScaleTo::create(0.01f, 1.0f),
                          CallFuncN::create([this](Node* n) { removeTankFireSprite(n); })));

@@ -112,18 +112,20 @@ void GameScene::placeHouses() {
 }
 
 void GameScene::passMarks() {
+    if (marksField_)
+        marksField_->setPosition(-offSetX, -offSetY);
     // Walked by index: only the mark in hand leaves the list, and it is held until it is gone.
     for (size_t i = 0; i < henJiList->count();) {
         TankHenji* mark = henJiList->objectAtIndex(i);
-        mark->sprite->setPosition(mark->worldX - offSetX, mark->worldY - offSetY);
         if (!mark->finished) {
             ++i;
             continue;
         }
         RefPtr<TankHenji> held(mark);
         henJiList->removeObjectAtIndex(i);
-        mark->sprite->removeFromParent();
+        // The mark leaves the field first: its field's index then only takes it out.
         mark->removeFromParent();
+        mark->sprite->removeFromParent();
     }
 }
 

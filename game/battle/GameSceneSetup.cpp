@@ -223,8 +223,8 @@ void GameScene::buildLevelDisplay() {
 }
 
 void GameScene::buildField() {
-    // The ground's tiles, the pickups and the walls stand still, each kind under one camera node
-    // that its pass moves; the walk finds the few on the frame by their index.
+    // The ground's tiles, the track marks, the pickups and the walls stand still, each kind under
+    // one camera node that its pass moves; the walk finds the few on the frame by their index.
     auto fieldLayer = [this](int z) {
         Node* layer = Node::create();
         layer->setChildrenIndexed(true);
@@ -232,6 +232,7 @@ void GameScene::buildField() {
         return layer;
     };
     groundField_ = fieldLayer(0);
+    marksField_ = fieldLayer(1);
     pickupsField_ = fieldLayer(5);
     wallsField_ = fieldLayer(6);
     for (int c = kFirstTile; c <= kLastTile; ++c) {

@@ -111,31 +111,62 @@ ChildIndex::Placing ChildIndex::place(Node& child, Entry& box) {
     return Placing::BOXED;
 }
 
+void ChildIndex::keepBoxed(const Entry& e, bool inOrder) {
+    if (inOrder)
+        byLeft_.insert(std::upper_bound(byLeft_.begin(), byLeft_.end(), e.left,
+                                        [](float x, const Entry& other) { return x < other.left; }),
+                       e);
+    else
+        byLeft_.push_back(e);
+    widest_ = std::max(widest_, e.right - e.left);
+    extent_ = std::max(
+        {extent_, std::fabs(e.left), std::fabs(e.right), std::fabs(e.bottom), std::fabs(e.top)});
+}
+
+void ChildIndex::keep(Node& child, bool inOrder) {
+    Entry e{};
+    e.child = &child;
+    switch (place(child, e)) {
+    case Placing::ALWAYS:
+        always_.push_back(&child);
+        break;
+    case Placing::NEVER:
+        break;
+    case Placing::BOXED:
+        keepBoxed(e, inOrder);
+        break;
+    }
+}
+
 void ChildIndex::rebuild(const Node& parent) {
     byLeft_.clear();
     always_.clear();
     widest_ = extent_ = 0.f;
-    const std::vector<Node*>& children = parent.children_;
-    for (uint32_t i = 0; i < children.size(); ++i) {
-        Entry e{};
-        e.child = i;
-        switch (place(*children[i], e)) {
-        case Placing::ALWAYS:
-            always_.push_back(i);
-            break;
-        case Placing::NEVER:
-            break;
-        case Placing::BOXED:
-            byLeft_.push_back(e);
-            widest_ = std::max(widest_, e.right - e.left);
-            extent_ = std::max({extent_, std::fabs(e.left), std::fabs(e.right), std::fabs(e.bottom),
-                                std::fabs(e.top)});
-            break;
-        }
-    }
+    for (Node* child : parent.children_)
+        keep(*child, false);
     std::sort(byLeft_.begin(), byLeft_.end(),
               [](const Entry& a, const Entry& b) { return a.left < b.left; });
     stale_ = false;
+}
+
+void ChildIndex::childAdded(Node& child) {
+    if (!stale_)
+        keep(child, true);
+}
+
+void ChildIndex::childRemoved(const Node& child) {
+    if (stale_)
+        return;
+    // The widest box and the extent stay as they were: they only ever err on the wide side.
+    auto boxed = std::find_if(byLeft_.begin(), byLeft_.end(),
+                              [&child](const Entry& e) { return e.child == &child; });
+    if (boxed != byLeft_.end()) {
+        byLeft_.erase(boxed);
+        return;
+    }
+    auto always = std::find(always_.begin(), always_.end(), &child);
+    if (always != always_.end())
+        always_.erase(always);
 }
 
 bool ChildIndex::pick(const Node& parent, const Affine& p, const ShownArea& area,
@@ -170,10 +201,12 @@ bool ChildIndex::pick(const Node& parent, const Affine& p, const ShownArea& area
     for (; it != byLeft_.end() && it->left <= right; ++it)
         if (it->right >= left && it->top >= bottom && it->bottom <= top)
             picked_.push_back(it->child);
-    std::sort(picked_.begin(), picked_.end());
-    const std::vector<Node*>& children = parent.children_;
-    for (uint32_t i : picked_)
-        out.push_back(children[i]);
+    // The parent's children are in the order of their z and then of their arrival.
+    std::sort(picked_.begin(), picked_.end(), [](const Node* a, const Node* b) {
+        return a->localZOrder_ != b->localZOrder_ ? a->localZOrder_ < b->localZOrder_
+                                                  : a->orderOfArrival_ < b->orderOfArrival_;
+    });
+    out.insert(out.end(), picked_.begin(), picked_.end());
     return true;
 }
 

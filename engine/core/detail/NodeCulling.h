@@ -97,13 +97,16 @@ private:
 // The children of a node that keeps them still (the field's ground, say), held in the order of
 // their boxes' left edges. Each frame it hands the walk, in drawing order, only the children
 // whose boxes come near the frame, plus those it cannot place (unknown types, holders of more
-// than a lone sprite): every child it leaves out is one the walk's own test would pass by. Any
-// change of a child that could move its box or change what it draws (a move, a turn, a new
-// picture, shown or hidden, children added or removed) makes the index stale, and it is built
-// again at the next walk.
+// than a lone sprite): every child it leaves out is one the walk's own test would pass by.
+// Children added or removed are placed in it or taken out (the field's track marks come and go
+// every few frames); any other change of a child that could move its box or change what it
+// draws (a move, a turn, a new picture, shown or hidden, children of its own added or removed)
+// makes the index stale, and it is built again at the next walk.
 class ChildIndex {
 public:
     void markStale() { stale_ = true; }
+    void childAdded(Node& child);
+    void childRemoved(const Node& child);
     // Appends to `out` the children to visit, in the parent's drawing order. False when the
     // index cannot tell under this transform (turned, or the frame unknown): the caller visits
     // them all.
@@ -113,16 +116,19 @@ public:
 private:
     struct Entry {
         float left, right, bottom, top;
-        uint32_t child; // its place among the parent's children
+        Node* child;
     };
     enum class Placing { ALWAYS, NEVER, BOXED };
     void rebuild(const Node& parent);
     static Placing place(Node& child, Entry& box);
     static void watch(Node& node) { node.cull_.watchedByIndex = true; }
+    // Places a child in the index; in order, or appended for a sort after the last.
+    void keep(Node& child, bool inOrder);
+    void keepBoxed(const Entry& e, bool inOrder);
 
     std::vector<Entry> byLeft_;
-    std::vector<uint32_t> always_;
-    std::vector<uint32_t> picked_;
+    std::vector<Node*> always_;
+    std::vector<Node*> picked_;
     // The widest box, and how far from the origin any edge lies (for the rounding margin).
     float widest_ = 0.f, extent_ = 0.f;
     bool stale_ = true;

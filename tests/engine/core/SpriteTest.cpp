@@ -491,12 +491,23 @@ TEST_F(SpriteTest, AnIndexedParentDrawsWhatTheFullWalkDrawsAsItsChildrenChange) 
     expectSame("a holder moved");
     both(5, [](Node* s) { s->getParent()->removeFromParent(); });
     expectSame("one removed");
+    // Added and removed children are placed in the index or taken out of it, not rebuilt.
+    std::vector<Node*> late;
     for (Node* root : {plain.get(), indexed.get()}) {
-        Sprite* late = Sprite::create("sheets/sheet.png", Rect(0, 0, 16, 8));
-        late->setPosition(50, 20);
-        root->addChild(late, -1); // drawn first
+        late.push_back(Sprite::create("sheets/sheet.png", Rect(0, 0, 16, 8)));
+        late.back()->setPosition(50, 20);
+        root->addChild(late.back(), -1); // drawn first
+        Sprite* last = Sprite::create("sheets/sheet.png", Rect(0, 0, 16, 8));
+        last->setPosition(20, 40);
+        root->addChild(last); // drawn last
     }
-    expectSame("one added in front");
+    expectSame("two added, in front and at the end");
+    for (Node* s : late)
+        s->setPosition(-40, 20);
+    expectSame("one added, then moved off");
+    for (Node* s : late)
+        s->removeFromParent();
+    expectSame("that one removed again");
     EXPECT_GT(onFrame, 0u);
     EXPECT_GT(offFrame, 0u);
 }
