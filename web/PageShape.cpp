@@ -17,6 +17,11 @@ namespace {
 EM_JS(bool, pageShowsTurnHint, (), {
     return !!(Module.turnHintShown && Module.turnHintShown());
 });
+
+EM_JS(void, tellPageBattleRuns, (bool running), {
+    if (Module.battleRunning)
+        Module.battleRunning(running);
+});
 // clang-format on
 
 bool sameSize(const engine::Size& a, const engine::Size& b) {
@@ -39,6 +44,15 @@ bool layFrontPageOutForShape() {
         return true;
     app.replaceScene(createFrontPageScene());
     return true;
+}
+
+void followBattle() {
+    static bool told = false;
+    const bool running = BattleProbe::numbers().inBattle;
+    if (running != told) {
+        told = running;
+        tellPageBattleRuns(running);
+    }
 }
 
 } // namespace web

@@ -14,4 +14,7 @@ bool turnHintShown();
 // an edit): call again on a later frame.
 bool layFrontPageOutForShape();
 
+// Tells the page when a battle starts and ends (it keeps the screen on during one).
+void followBattle();
+
 } // namespace web

@@ -1,10 +1,12 @@
 // A small static web server for the site in build-web/site, on 127.0.0.1 only. Used by
-// scripts/serve-web and by the browser test. Sends files compressed when the browser accepts it,
-// as a production server would.
+// scripts/serve-web and by the browser test. Serves as a production server should:
+//   - the .br or .gz file beside a file when the browser accepts that encoding;
+//   - files named by their contents ("vorlaskade.<hash>.wasm") kept by the browser for good;
+//   - every other file (the page, site.json, the service worker) checked with the browser
+//     each time (an ETag, answered 304 when unchanged).
 import { createReadStream, promises as fs } from "node:fs";
 import http from "node:http";
 import path from "node:path";
-import zlib from "node:zlib";
 
 const TYPES = {
   ".html": "text/html; charset=utf-8",
@@ -15,7 +17,22 @@ const TYPES = {
   ".wasm": "application/wasm",
   ".data": "application/octet-stream",
   ".png": "image/png",
+  ".webmanifest": "application/manifest+json",
 };
+
+const HASHED = /\.[0-9a-f]{16}\.[a-z]+$/;
+
+// The encodings the browser takes, best first, that have a file beside `file`.
+async function encodedFile(file, acceptEncoding) {
+  for (const [token, suffix] of [["br", ".br"], ["gzip", ".gz"]]) {
+    if (!new RegExp(`\\b${token}\\b`).test(acceptEncoding)) continue;
+    try {
+      const stat = await fs.stat(file + suffix);
+      if (stat.isFile()) return { encoding: token, file: file + suffix, stat };
+    } catch {}
+  }
+  return null;
+}
 
 // Resolves a request path inside `root`; null for anything that climbs out of it.
 function fileFor(root, url) {
@@ -48,20 +65,27 @@ export function serve(siteDir, port = 0) {
       res.writeHead(404, { "Content-Type": "text/plain" }).end("not found\n");
       return;
     }
+    const encoded = await encodedFile(file, req.headers["accept-encoding"] || "");
+    const sent = encoded || { file, stat };
+    const tag = `"${stat.size.toString(16)}-${Math.floor(stat.mtimeMs).toString(16)}${encoded ? "-" + encoded.encoding : ""}"`;
     const headers = {
       "Content-Type": TYPES[path.extname(file)] || "application/octet-stream",
-      "Cache-Control": "no-cache",
+      "Cache-Control": HASHED.test(file) ? "public, max-age=31536000, immutable" : "no-cache",
+      ETag: tag,
+      Vary: "Accept-Encoding",
     };
-    const gzip = /\bgzip\b/.test(req.headers["accept-encoding"] || "");
-    if (gzip) headers["Content-Encoding"] = "gzip";
-    else headers["Content-Length"] = stat.size;
+    if (encoded) headers["Content-Encoding"] = encoded.encoding;
+    if (req.headers["if-none-match"] === tag) {
+      res.writeHead(304, headers).end();
+      return;
+    }
+    headers["Content-Length"] = sent.stat.size;
     res.writeHead(200, headers);
     if (req.method === "HEAD") {
       res.end();
       return;
     }
-    const body = createReadStream(file);
-    (gzip ? body.pipe(zlib.createGzip({ level: 6 })) : body).pipe(res);
+    createReadStream(sent.file).pipe(res);
   });
   return new Promise((resolve, reject) => {
     server.once("error", reject);

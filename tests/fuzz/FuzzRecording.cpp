@@ -1,29 +1,11 @@
 // Recordings from any bytes: parsing never crashes, a refusal always says why, and a recording
-// that parses saves and reads back the same.
+// that parses is written out (the text a recording's file holds) and reads back the same.
 #include "shell/TouchFeed.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
-#include <unistd.h>
-
-namespace {
-
-std::string roundTrip(const shell::Recording& recording) {
-    static const std::string path =
-        "/tmp/vorlaskade-fuzz-recording-" + std::to_string(getpid()) + ".rec";
-    if (!shell::saveRecording(path, recording))
-        std::abort();
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
@@ -35,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     std::string again;
-    const auto back = shell::parseRecording(roundTrip(*recording), "0.1.0", again);
+    const auto back = shell::parseRecording(shell::formatRecording(*recording), "0.1.0", again);
     if (!back || back->seed != recording->seed || back->mode != recording->mode ||
         back->frames != recording->frames || back->events != recording->events ||
         back->checkpoints != recording->checkpoints)

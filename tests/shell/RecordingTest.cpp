@@ -91,9 +91,8 @@ TEST(RecordingTest, RefusesOtherVersionsAndDamagedFiles) {
 
 // Files that never end, or are no files at all, are refused at once without being read.
 TEST(RecordingTest, LoadsOnlyRegularFilesOfBoundedSize) {
-    const std::string dir = testing::TempDir() + "/recording_files";
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
+    const testsupport::ScratchDir scratch("recording-files");
+    const std::string dir = scratch.string();
     const std::string fifo = dir + "/fifo.rec", sparse = dir + "/sparse.rec";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     std::ofstream(sparse) << saved(sample());
@@ -104,7 +103,6 @@ TEST(RecordingTest, LoadsOnlyRegularFilesOfBoundedSize) {
         EXPECT_FALSE(shell::loadRecording(path, "1.2.3", error));
         EXPECT_NE(error.find("cannot read recording " + path), std::string::npos) << error;
     }
-    std::filesystem::remove_all(dir);
 }
 
 } // namespace

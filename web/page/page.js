@@ -47,9 +47,18 @@
     return Array.from(digest, (b) => b.toString(16).padStart(2, "0")).join("");
   }
 
+  // One progress bar over everything the game needs: the code and the content download at once.
+  const progress = { received: {}, total: 1 };
+  function countBytes(what, bytes) {
+    progress.received[what] = bytes;
+    const received = Object.values(progress.received).reduce((a, b) => a + b, 0);
+    setProgress((0.9 * received) / progress.total);
+    setStatus("Loading… " + Math.floor(received / 1048576) + " of " + Math.ceil(progress.total / 1048576) + " MB");
+  }
+
   // The content package, read as it streams in; a short or damaged download is refused.
   async function fetchContent(content) {
-    const response = await fetch(content.file + "?v=" + content.sha256.slice(0, 16));
+    const response = await fetch(content.file);
     if (!response.ok) throw new Error("the server answered " + response.status);
     const data = new Uint8Array(content.size);
     let received = 0;
@@ -60,13 +69,38 @@
       if (received + value.length > content.size) throw new Error("the download is too long");
       data.set(value, received);
       received += value.length;
-      setProgress((0.9 * received) / content.size);
-      setStatus("Loading… " + Math.floor(received / 1048576) + " of " + Math.ceil(content.size / 1048576) + " MB");
+      countBytes("content", received);
     }
     if (received !== content.size) throw new Error("the download broke off after " + received + " of " + content.size + " bytes");
     const sum = await sha256(data.buffer);
     if (sum !== null && sum !== content.sha256) throw new Error("the download is damaged");
     return data.buffer;
+  }
+
+  // The code, compiled while it streams in (and while the content downloads).
+  async function compileCode(wasm) {
+    const response = await fetch(wasm.file);
+    if (!response.ok) throw new Error("the server answered " + response.status);
+    let received = 0;
+    const counted = response.body.pipeThrough(new TransformStream({
+      transform(chunk, controller) {
+        received += chunk.length;
+        countBytes("code", received);
+        controller.enqueue(chunk);
+      },
+    }));
+    const body = new Response(counted, { headers: { "Content-Type": "application/wasm" } });
+    if (WebAssembly.compileStreaming) return WebAssembly.compileStreaming(body);
+    return WebAssembly.compile(await body.arrayBuffer());
+  }
+
+  // The game's script downloads beside them; it runs once the content is in.
+  function preloadScript(file) {
+    const link = document.createElement("link");
+    link.rel = "preload";
+    link.as = "script";
+    link.href = file;
+    document.head.appendChild(link);
   }
 
   // Engine log lines ("[LEVEL] tag: text") go to the console at their level.
@@ -181,10 +215,79 @@
   }
 
   const uprightTouch = window.matchMedia("(orientation: portrait) and (pointer: coarse)");
+  const touchScreen = window.matchMedia("(pointer: coarse)");
 
-  function startGame(site, content, replay) {
+  // The page as an installed game: the service worker keeps the build for offline play and
+  // says when a newer one is ready; on a phone the first tap goes full screen and turns the
+  // screen sideways where the browser allows; the screen stays on during a battle.
+  const installable = {
+    wakeLock: null,
+    inBattle: false,
+
+    start() {
+      this.registerWorker();
+      document.addEventListener("pointerup", () => this.fullScreenOnPhone(), { once: true, capture: true });
+      document.addEventListener("visibilitychange", () => this.keepScreenOn());
+    },
+
+    registerWorker() {
+      if (!("serviceWorker" in navigator)) return;
+      navigator.serviceWorker.register("sw.js").then((registration) => {
+        const offer = () => {
+          if (registration.waiting && navigator.serviceWorker.controller) $("update").classList.remove("hidden");
+        };
+        offer();
+        registration.addEventListener("updatefound", () => {
+          const worker = registration.installing;
+          if (worker) worker.addEventListener("statechange", offer);
+        });
+        $("update").addEventListener("click", () => {
+          if (registration.waiting) registration.waiting.postMessage("restart-to-update");
+        });
+        navigator.serviceWorker.addEventListener("controllerchange", () => {
+          if (!$("update").classList.contains("hidden")) location.reload();
+        });
+      }, (e) => console.warn("vorlaskade: the game cannot be kept for offline play (" + e.message + ")"));
+    },
+
+    fullScreenOnPhone() {
+      if (!touchScreen.matches || document.fullscreenElement || !document.documentElement.requestFullscreen) return;
+      document.documentElement.requestFullscreen({ navigationUI: "hide" })
+        .then(() => screen.orientation && screen.orientation.lock ? screen.orientation.lock("landscape") : null)
+        .catch(() => {}); // refused or not offered: the page plays as it is
+    },
+
+    battle(running) {
+      this.inBattle = running;
+      this.keepScreenOn();
+    },
+
+    keepScreenOn() {
+      const want = this.inBattle && document.visibilityState === "visible";
+      if (want && !this.wakeLock && navigator.wakeLock) {
+        this.wakeLock = navigator.wakeLock.request("screen").then((lock) => {
+          lock.addEventListener("release", () => (this.wakeLock = null));
+          if (!this.inBattle) lock.release();
+          return lock;
+        }, () => (this.wakeLock = null));
+      } else if (!want && this.wakeLock) {
+        const lock = this.wakeLock;
+        this.wakeLock = null;
+        lock.then((l) => l && l.release()).catch(() => {});
+      }
+    },
+  };
+  window.vorlaskadeInstallable = installable;
+
+  function startGame(site, content, code, replay) {
     setStatus("Starting…");
     window.Module = {
+      locateFile: (file) => (file.endsWith(".wasm") ? site.wasm.file : file),
+      instantiateWasm: (imports, ready) => {
+        WebAssembly.instantiate(code, imports).then((instance) => ready(instance, code),
+          (e) => showError("The game's code could not start (" + e.message + "). Reload the page to try again."));
+        return {};
+      },
       canvas: $("canvas"),
       textEntry: makeTextEntry(),
       arguments: recordings.gameArguments(argumentsFromAddress(), replay),
@@ -196,18 +299,20 @@
       showError: showError,
       // The turn-your-device hint (the page's style sheet shows it): the game waits behind it.
       turnHintShown: () => uprightTouch.matches,
+      battleRunning: (running) => installable.battle(running),
       gameStarted: () => {
         setProgress(1);
         $("loading").classList.add("hidden");
         $("canvas").focus();
         recordings.offerDownload();
+        installable.start();
       },
       firstFrame: () => {
         times.firstFrame = performance.now();
       },
     };
     const script = document.createElement("script");
-    script.src = site.script + "?v=" + site.version;
+    script.src = site.script;
     script.onerror = () => showError("The game could not be downloaded. Check the connection and try again.");
     document.body.appendChild(script);
   }
@@ -217,12 +322,14 @@
       showError("This browser cannot draw with WebGL, which the game needs. Turn on hardware acceleration in the browser's settings, or try another browser.");
       return;
     }
-    let site, content;
+    let site, content, code;
     try {
       const response = await fetch("site.json", { cache: "no-cache" });
       if (!response.ok) throw new Error("the server answered " + response.status);
       site = await response.json();
-      content = await fetchContent(site.content);
+      progress.total = site.content.size + site.wasm.size;
+      preloadScript(site.script);
+      [content, code] = await Promise.all([fetchContent(site.content), compileCode(site.wasm)]);
     } catch (e) {
       showError("The game's content could not be downloaded (" + e.message + "). Check the connection and try again.");
       return;
@@ -234,7 +341,7 @@
       showError("The recording could not be loaded (" + e.message + ").");
       return;
     }
-    startGame(site, content, replay);
+    startGame(site, content, code, replay);
   }
 
   // Browsers start the game's sound locked until the player interacts with the page; phones

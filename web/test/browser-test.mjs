@@ -114,7 +114,7 @@ async function openPage(browser, url, viewport, context = null) {
 // unlock the sound (and more) before the player has touched anything.
 async function readQuietly(page, expression) {
   page.quiet = page.quiet || (await page.createCDPSession());
-  const { result, exceptionDetails } = await page.quiet.send("Runtime.evaluate", { expression, returnByValue: true, userGesture: false });
+  const { result, exceptionDetails } = await page.quiet.send("Runtime.evaluate", { expression, returnByValue: true, awaitPromise: true, userGesture: false });
   if (exceptionDetails) throw new Error(exceptionDetails.exception?.description || exceptionDetails.text);
   return result.value;
 }
@@ -488,7 +488,8 @@ async function phoneShapes(browser, base) {
   await page.setViewport({ ...upright, width: d.width, height: d.height, isLandscape: true });
   const wide = await waitFor(page, "the front page laid out again", async () => {
     const n = await battle(page);
-    return n && Math.abs(n.visible_width / n.visible_height - d.width / d.height) < 0.02 ? n : null;
+    return n && Math.abs(n.visible_width / n.visible_height - d.width / d.height) < 0.02 &&
+      n.viewport[0] === 0 && n.viewport[2] === n.width ? n : null;
   }, 5000).catch(() => null);
   await waitForFrames(page, (await battle(page)).frame + 5);
   await page.screenshot({ path: path.join(shots, "shape-opened-upright-turned.png") });
@@ -496,6 +497,45 @@ async function phoneShapes(browser, base) {
     "opened upright and turned sideways, the front page is laid out again for the new shape",
     `upright layout ${narrow.visible_width}x${narrow.visible_height}; after ${wide ? wide.visible_width + "x" + wide.visible_height + " viewport " + wide.viewport : "none"}`);
   await closeClean(page, "opened upright");
+}
+
+// Installable and offline: the manifest's fields and icons, the service worker in control after
+// a first visit, then with the server gone a reload that plays a seeded match to the native hash.
+async function installsAndPlaysOffline(browser) {
+  const own = await serve(args.site);
+  const site = `http://127.0.0.1:${own.address().port}`;
+  const viewport = { width: 915, height: 412, deviceScaleFactor: 2.625, isMobile: true, hasTouch: true, isLandscape: true };
+  const page = await openPage(browser, `${site}/`, viewport);
+  await waitForFrames(page, 10);
+  const controlled = await waitFor(page, "the service worker controls the page", () =>
+    readQuietly(page, "navigator.serviceWorker.controller ? navigator.serviceWorker.controller.scriptURL : null"), 30000).catch((e) => e.message);
+  check(/sw\.js$/.test(controlled), "after a first visit the service worker controls the page", controlled);
+  const manifest = await readQuietly(page, `(async () => {
+    const m = await (await fetch("manifest.webmanifest")).json();
+    const sizes = await Promise.all(m.icons.map(async (i) => {
+      const b = await createImageBitmap(await (await fetch(i.src)).blob());
+      return i.sizes + "=" + b.width + "x" + b.height;
+    }));
+    return { ...m, drawn: sizes };
+  })()`).catch(() => null);
+  const cdp = await page.createCDPSession();
+  const parsed = await cdp.send("Page.getAppManifest").catch(() => ({ errors: ["no manifest"] }));
+  check(manifest && manifest.name === "Vorlaskade" && manifest.short_name && manifest.start_url && manifest.display === "fullscreen" &&
+    manifest.orientation === "landscape" && manifest.theme_color && manifest.background_color &&
+    manifest.drawn.join() === "192x192=192x192,512x512=512x512" && parsed.errors.length === 0,
+    "the web app manifest has its name, start, full screen, landscape, colours and both icons",
+    manifest ? `${manifest.display} ${manifest.orientation} ${manifest.drawn}; ${parsed.errors.length} parse error(s)` : "none");
+  // Offline: the server is gone for good.
+  own.closeAllConnections();
+  await new Promise((r) => own.close(r));
+  const frames = 1500;
+  await page.setViewport({ width: 960, height: 640, deviceScaleFactor: 1 }); // the native run's shape
+  await page.goto(`${site}/?seed=7&autoplay&frames=${frames}&fast&mute`, { waitUntil: "load" });
+  const web = await waitFor(page, "the offline match", () => summary(page), 300000).catch((e) => ({ state_hash: e.message }));
+  const native = runNative(["--autoplay", "--seed", "7", "--frames", String(frames)]);
+  check(web.state_hash === native.hash && web.frames === frames, "offline, a reload plays the seeded match to the native hash",
+    `web ${web.state_hash} after ${web.frames} frames, native ${native.hash}`);
+  await closeClean(page, "offline");
 }
 
 async function autoplayMatchesNative(browser, base) {
@@ -529,7 +569,7 @@ async function badInputIsExplained(browser, base) {
   page = await openPage(browser, null);
   await page.setRequestInterception(true);
   page.on("request", (req) => {
-    if (!req.url().includes("vorlaskade.data")) return req.continue();
+    if (!new URL(req.url()).pathname.endsWith(".data")) return req.continue();
     req.respond({ status: 200, contentType: "application/octet-stream", body: Buffer.alloc(1000) });
   });
   await page.goto(`${base}/?mute`);
@@ -562,7 +602,7 @@ const browser = await puppeteer.launch({
 });
 try {
   const only = args.only ? args.only.split(",") : null;
-  for (const step of [plainAddressPlaysWithSound, frontPageMatchesNative, savedStateSurvivesReload, phoneTypesName, phoneShapes, fullStorageIsReported, twoTabsShareOneSave, phoneTwoThumbs, badInputIsExplained, autoplayMatchesNative,
+  for (const step of [plainAddressPlaysWithSound, frontPageMatchesNative, savedStateSurvivesReload, phoneTypesName, phoneShapes, fullStorageIsReported, twoTabsShareOneSave, phoneTwoThumbs, badInputIsExplained, installsAndPlaysOffline, autoplayMatchesNative,
     ...recordingChecks({ openPage, waitFor, summary, check, closeClean, nativeGame, site: args.site })]) {
     if (only && !only.includes(step.name)) continue;
     const t0 = Date.now();

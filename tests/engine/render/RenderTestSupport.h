@@ -8,6 +8,7 @@
 #include "engine/core/detail/ImageDecode.h"
 #include "engine/render/RenderContext.h"
 #include "engine/render/gl/SdlPlatform.h"
+#include "tests/support/ScratchDir.h"
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
@@ -125,10 +126,10 @@ protected:
         ctx().endFrame();
     }
 
-    // One file per process: ctest runs the render tests as parallel processes that share the
-    // temporary folder.
+    // In the test's own scratch folder, which goes with the test (ctest runs the render tests
+    // as parallel processes).
     std::string shotPath(const std::string& name) const {
-        return ::testing::TempDir() + "/render_" + std::to_string(getpid()) + "_" + name + ".png";
+        return (scratch_ / (name + ".png")).string();
     }
 
     // The frame just drawn, as written to a PNG by the renderer.
@@ -140,6 +141,7 @@ protected:
         return image;
     }
 
+    testsupport::ScratchDir scratch_{"render-test"};
     std::unique_ptr<engine::SdlPlatform> platform_;
 };
 

@@ -3,6 +3,7 @@
 // sounds sounds like.
 #include "engine/audio/sdl/SdlMixerAudio.h"
 #include "engine/core/Log.h"
+#include "tests/support/ScratchDir.h"
 #include "tests/support/SoundLevels.h"
 
 #include <gtest/gtest.h>
@@ -25,10 +26,9 @@ using namespace engine;
 
 namespace {
 
-// A mono 16-bit WAV of a short tone.
-std::string writeTone(const std::string& name, float seconds) {
-    // The process id keeps two test runs on one machine from writing each other's tones.
-    const std::string path = ::testing::TempDir() + "/" + std::to_string(getpid()) + "-" + name;
+// A mono 16-bit WAV of a short tone, in `dir`.
+std::string writeTone(const testsupport::ScratchDir& dir, const std::string& name, float seconds) {
+    const std::string path = (dir / name).string();
     const uint32_t rate = 22050, samples = uint32_t(float(rate) * seconds);
     std::vector<int16_t> pcm(samples);
     for (uint32_t i = 0; i < samples; ++i)
@@ -70,6 +70,7 @@ protected:
         backend_.reset();
         setLogSink(nullptr);
     }
+    testsupport::ScratchDir scratch_{"audio-test"}; // the tones the tests play
     std::unique_ptr<AudioBackend> backend_;
     SdlMixerAudio* audio_ = nullptr;
     std::vector<std::string> lines_;
@@ -89,7 +90,7 @@ TEST_F(SdlMixerAudioTest, MissingFilesLogOnceAndPlayNothing) {
 }
 
 TEST_F(SdlMixerAudioTest, EffectsPlayWithDistinctIdsAndStop) {
-    const std::string tone = writeTone("tone.wav", 0.5f);
+    const std::string tone = writeTone(scratch_, "tone.wav", 0.5f);
     unsigned a = audio_->playEffect(tone, true, 1.f, -1.f, 0.3f);
     unsigned b = audio_->playEffect(tone, false, 1.f, 1.f, 1.f);
     EXPECT_NE(a, 0u);
@@ -107,7 +108,7 @@ TEST_F(SdlMixerAudioTest, EffectsPlayWithDistinctIdsAndStop) {
 }
 
 TEST_F(SdlMixerAudioTest, MusicLoopsUntilStoppedAndKeepsItsDataUnlessReleased) {
-    const std::string music = writeTone("music.wav", 0.2f);
+    const std::string music = writeTone(scratch_, "music.wav", 0.2f);
     audio_->playMusic(music, true);
     EXPECT_TRUE(audio_->isMusicPlaying());
     audio_->pauseAll();
@@ -128,8 +129,8 @@ TEST_F(SdlMixerAudioTest, MusicLoopsUntilStoppedAndKeepsItsDataUnlessReleased) {
 TEST(SdlMixerAudioHeadroomTest, ABurstOfEverySoundAtOnceDoesNotClipAndStaysLoud) {
     namespace fs = std::filesystem;
     const fs::path sounds = fs::path(TEST_RES_ROOT) / "res/sound";
-    const std::string capture =
-        ::testing::TempDir() + "/headroom-capture-" + std::to_string(getpid()) + ".raw";
+    const testsupport::ScratchDir scratch("headroom-test");
+    const std::string capture = (scratch / "capture.raw").string();
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", capture.c_str(), 1);
     std::unique_ptr<AudioBackend> backend = SdlMixerAudio::create();
@@ -158,7 +159,6 @@ TEST(SdlMixerAudioHeadroomTest, ABurstOfEverySoundAtOnceDoesNotClipAndStaysLoud)
     EXPECT_EQ(levels.clipped, 0u);
     EXPECT_GE(levels.peak, 0.9) << "the loudest moment reaches near full scale";
     EXPECT_GE(testsupport::SoundLevels::dbfs(levels.loudestWindowRms), -12.0);
-    std::remove(capture.c_str());
 }
 
 TEST(SdlMixerAudioFallbackTest, NoSoundDeviceGivesTheRecordingBackend) {

@@ -29,5 +29,7 @@ bool writeContactSheet(const std::vector<Asset>& assets, const std::string& outD
 bool writePreview(const std::string& outDir, const std::string& file);
 // The desktop icon: the hero's hull and turret on a rounded badge, 256 x 256.
 bool writeAppIcon(const std::string& file);
+// The browser's installable app icon, `size` pixels square (192 and 512), opaque to the edges.
+bool writeWebAppIcon(int size, const std::string& file);
 
 } // namespace assetgen

@@ -1,6 +1,6 @@
 // assetgen: draws every picture, sheet and sound of the game into a resource folder.
 //   assetgen --out <dir> [--contact-sheet <file.png>] [--preview <file.png>] [--threads N]
-//            [--list] [--icon <file.png>]
+//            [--list] [--icon <file.png>] [--web-icon SIZE:<file.png>]...
 #include "art.h"
 #include "canvas.h"
 #include "generator.h"
@@ -10,10 +10,33 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
+
+namespace {
+
+// "192:icon-192.png" and the like: each icon at its size.
+bool writeWebIcons(const std::vector<std::string>& requests) {
+    for (const std::string& request : requests) {
+        const size_t colon = request.find(':');
+        const int size =
+            colon == std::string::npos ? 0 : std::atoi(request.substr(0, colon).c_str());
+        if (size < 16 || size > 4096) {
+            std::fprintf(stderr, "assetgen: --web-icon wants SIZE:FILE.png, not %s\n",
+                         request.c_str());
+            return false;
+        }
+        if (!assetgen::writeWebAppIcon(size, request.substr(colon + 1)))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     assetgen::GenerateOptions options;
     std::string contactSheet, preview, icon;
+    std::vector<std::string> webIcons; // "SIZE:FILE.png"
     bool list = false;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
@@ -34,17 +57,21 @@ int main(int argc, char** argv) {
             options.threads = unsigned(std::strtoul(value("--threads"), nullptr, 10));
         else if (arg == "--icon")
             icon = value("--icon");
+        else if (arg == "--web-icon")
+            webIcons.emplace_back(value("--web-icon"));
         else if (arg == "--list")
             list = true;
         else {
             std::fprintf(
                 stderr, "usage: assetgen --out DIR [--contact-sheet FILE.png] [--preview FILE.png] "
-                        "[--threads N] [--list] [--icon FILE.png]\n");
+                        "[--threads N] [--list] [--icon FILE.png] [--web-icon SIZE:FILE.png]...\n");
             return 2;
         }
     }
     if (!icon.empty())
         return assetgen::writeAppIcon(icon) ? 0 : 1;
+    if (!webIcons.empty())
+        return writeWebIcons(webIcons) ? 0 : 1;
     std::vector<assetgen::Asset> assets = assetgen::buildManifest();
     if (list) {
         std::fputs(assetgen::manifestText(assets).c_str(), stdout);

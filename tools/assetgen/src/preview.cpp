@@ -291,4 +291,19 @@ bool writeAppIcon(const std::string& file) {
     return canvas.writePng(file);
 }
 
+// The web app's icon: the desktop badge on a full square of the page's colour, kept inside the
+// middle four fifths, so a phone that cuts icons to a circle or a rounded square keeps it whole.
+bool writeWebAppIcon(int size, const std::string& file) {
+    Canvas canvas(size, size);
+    cairo_t* cr = canvas.cr();
+    cairo_set_source_rgb(cr, 0x1d / 255.0, 0x2a / 255.0, 0x1a / 255.0);
+    cairo_paint(cr);
+    const double inset = 0.1 * size;
+    cairo_save(cr);
+    cairo_translate(cr, inset, inset);
+    paintAppIcon(cr, size - 2 * inset, size - 2 * inset);
+    cairo_restore(cr);
+    return canvas.writePng(file);
+}
+
 } // namespace assetgen
