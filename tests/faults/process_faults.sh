@@ -16,8 +16,11 @@ cleanup() {
 trap cleanup EXIT
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
 unset VORLASKADE_DATA_DIR
-# The shim is loaded ahead of a sanitizer build's run-time, which must not mind.
-export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0
+# The shim is loaded ahead of a sanitizer build's run-time, which must not mind. Runs with a
+# window or screenshots load Mesa's GL driver, which keeps a few allocations to the end of the
+# process: sanitizer builds check these runs for memory errors, not for leaks (as the render
+# tests do).
+export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0:detect_leaks=0
 fail() { echo "FAIL: $*"; for f in "$work"/*.err; do [ -f "$f" ] && { echo "--- $f"; head -c 2000 "$f"; }; done; exit 1; }
 # Runs the game, keeping its exit status in $status.
 run() { set +e; "$@"; status=$?; set -e; }

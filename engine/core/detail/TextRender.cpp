@@ -1,6 +1,7 @@
 #include "engine/core/detail/TextRender.h"
 
 #include "engine/core/detail/RoundToByte.h"
+#include "engine/core/detail/Utf8Decode.h"
 
 #include <SDL.h>
 #include <SDL_ttf.h>
@@ -279,17 +280,31 @@ void boxBlur(std::vector<uint8_t>& a, int w, int h, int r) {
         }
 }
 
+// The most of a text that is ever drawn: far more than any box of the game shows, and little
+// enough that a text from outside (a name of a megabyte in a save) cannot take the memory of
+// the machine in one picture.
+constexpr size_t kMaxLines = 64;
+constexpr size_t kMaxLineCharacters = 512;
+
+// The line cut after kMaxLineCharacters characters (an invalid byte counts as one).
+std::string boundedLine(const std::string& text, size_t start, size_t end) {
+    size_t at = start;
+    for (size_t characters = 0; at < end && characters < kMaxLineCharacters; ++characters)
+        at += std::max<size_t>(validSequenceLength(text, at), 1);
+    return text.substr(start, std::min(at, end) - start);
+}
+
 std::vector<std::string> splitLines(const std::string& text) {
     std::vector<std::string> lines;
     size_t start = 0;
-    while (true) {
-        size_t nl = text.find('\n', start);
-        lines.push_back(
-            text.substr(start, nl == std::string::npos ? std::string::npos : nl - start));
+    while (lines.size() < kMaxLines) {
+        const size_t nl = text.find('\n', start);
+        lines.push_back(boundedLine(text, start, nl == std::string::npos ? text.size() : nl));
         if (nl == std::string::npos)
-            return lines;
+            break;
         start = nl + 1;
     }
+    return lines;
 }
 
 // One layer (colour times coverage) composed over what is already there, premultiplied.

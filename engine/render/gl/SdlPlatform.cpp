@@ -11,6 +11,7 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <system_error>
@@ -139,6 +140,9 @@ bool SdlPlatform::open(const Options& options) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return false;
     }
+    // A window is never stretched past what the game draws (a window system may still do it:
+    // refreshFrameSize bounds the frame then).
+    SDL_SetWindowMaximumSize(asWindow(window_), kMaxFrameSide, kMaxFrameSide);
     // Opened as a window and then made full, as F11 does: the same way works with or without a
     // window manager, and leaving fullscreen gives back the window asked for.
     if (options.fullscreen) {
@@ -238,10 +242,19 @@ void SdlPlatform::finish() {
     glFinish();
 }
 
+Size SdlPlatform::boundedFrame(int width, int height) {
+    const float scale = std::min({1.f, float(kMaxFrameSide) / float(std::max(width, 1)),
+                                  float(kMaxFrameSide) / float(std::max(height, 1))});
+    if (scale >= 1.f)
+        return Size(float(width), float(height));
+    return Size(std::min(float(kMaxFrameSide), std::floor(float(width) * scale)),
+                std::min(float(kMaxFrameSide), std::floor(float(height) * scale)));
+}
+
 void SdlPlatform::refreshFrameSize() {
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(asWindow(window_), &w, &h);
-    frame_ = Size(float(w), float(h));
+    frame_ = boundedFrame(w, h);
 }
 
 void SdlPlatform::noticeFrameSize() {

@@ -86,6 +86,12 @@ public:
     gl::GlRenderer& glRenderer();
     // Drawable size in pixels (larger than the window size on high-DPI screens).
     Size frameSize() const override { return frame_; }
+    // The largest frame side the game draws, as --size allows.
+    static constexpr int kMaxFrameSide = 16384;
+    // What the game draws of a drawable of `width` x `height` pixels: all of it, or, past
+    // kMaxFrameSide (a window system that ignores the window's maximum size), the largest frame
+    // of its shape within the limit, so memory and frame time stay bounded.
+    static Size boundedFrame(int width, int height);
     void present() override;
     // Waits until the GPU has finished every command issued so far (for timing).
     void finish();

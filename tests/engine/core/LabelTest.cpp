@@ -132,6 +132,42 @@ std::vector<uint8_t> pixelsOf(Label* label) {
     return t ? t->pixels() : std::vector<uint8_t>();
 }
 
+// A text from outside (a name of a megabyte in a save) is drawn only as far as any box could show
+// it: the picture is the one of its first characters and lines, made without the rest.
+TEST(TextRenderTest, HugeTextsAreDrawnOnlyAsFarAsAnyBoxShows) {
+    detail::TextStyle style;
+    style.fontPath = kFont;
+    style.pointSize = 12;
+    const struct {
+        std::string huge;
+        std::string start;
+    } cases[] = {
+        {std::string(1'000'000, 'W'), std::string(512, 'W')},
+        {std::string(200'000, '\xfc'), std::string(512, '\xfc')}, // not UTF-8: a byte each
+        {[] {
+             std::string lines;
+             for (int i = 0; i < 10'000; ++i)
+                 lines += "Wq\n";
+             return lines;
+         }(),
+         [] {
+             std::string lines;
+             for (int i = 0; i < 64; ++i)
+                 lines += i ? "\nWq" : "Wq";
+             return lines;
+         }()},
+    };
+    for (const auto& c : cases) {
+        detail::TextImage huge, start;
+        std::string error;
+        ASSERT_TRUE(detail::renderText(c.huge, style, huge, error)) << error;
+        ASSERT_TRUE(detail::renderText(c.start, style, start, error)) << error;
+        EXPECT_EQ(huge.width, start.width);
+        EXPECT_EQ(huge.height, start.height);
+        EXPECT_TRUE(huge.rgba == start.rgba);
+    }
+}
+
 } // namespace
 
 TEST_F(LabelTest, StyledAtCreationRendersOnceAndLooksLikeStyledStepByStep) {

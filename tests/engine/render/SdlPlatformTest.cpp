@@ -188,6 +188,24 @@ TEST_F(SdlPlatformTest, RawEventHookSeesEventsFirstAndCanConsumeThem) {
     EXPECT_NE(std::find(raw.begin(), raw.end(), Uint32(SDL_MOUSEBUTTONDOWN)), raw.end());
 }
 
+// A window stretched past the largest frame is drawn at most that large, of its own shape.
+TEST_F(SdlPlatformTest, TheFrameStaysWithinTheLargestSide) {
+    SDL_SetWindowSize(SDL_GL_GetCurrentWindow(), 30000, 200);
+    platform_->pumpEvents();
+    EXPECT_LE(platform_->frameSize().width, float(SdlPlatform::kMaxFrameSide));
+    EXPECT_EQ(platform_->frameSize().height, 200.f);
+    const struct {
+        int w, h;
+        Size frame;
+    } cases[] = {{960, 640, Size(960, 640)},
+                 {16384, 16384, Size(16384, 16384)},
+                 {30000, 30000, Size(16384, 16384)},
+                 {32768, 16384, Size(16384, 8192)},
+                 {200, 40000, Size(81, 16384)}};
+    for (const auto& c : cases)
+        EXPECT_EQ(SdlPlatform::boundedFrame(c.w, c.h), c.frame) << c.w << "x" << c.h;
+}
+
 TEST_F(SdlPlatformTest, ResizeScalesTheRunningSceneAndLaysOutTheNextForTheNewFrame) {
     SDL_SetWindowSize(SDL_GL_GetCurrentWindow(), 1280, 720);
     platform_->pumpEvents();
