@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Settings.h"
 #include "engine/headless/HeadlessDriver.h"
+#include "engine/host/Haptics.h"
 #include "engine/render/RenderContext.h"
 #include "game/app/GameVersion.h"
 #include "game/app/Session.h"
@@ -256,8 +257,11 @@ void Shell::afterFirstFrame() {
     if (firstFramePresented_)
         firstFramePresented_();
 #ifdef VORLASKADE_HAVE_GL
-    if (window_ && !o_.headless)
+    if (window_ && !o_.headless) {
         input_->startGamepads();
+        engine::Haptics::instance().setBackend(std::make_unique<engine::CallbackHaptics>(
+            [this](int milliseconds, float strength) { input_->rumble(milliseconds, strength); }));
+    }
 #endif
     // The sound device, and the mixer library with it. The front page makes no sound before a
     // tap, and the battle asks for its engine sound again every frame it is not playing.

@@ -1,9 +1,12 @@
 #include "shell/SdlInput.h"
 
+#include "engine/audio/Audio.h"
 #include "engine/core/EditBox.h"
 #include "engine/core/Log.h"
+#include "game/app/MenuKeys.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace shell {
 
@@ -31,6 +34,53 @@ std::optional<Key> keyFor(SDL_Scancode code) {
         return Key::AIM_LEFT;
     case SDL_SCANCODE_RIGHT:
         return Key::AIM_RIGHT;
+    default:
+        return std::nullopt;
+    }
+}
+
+// An open menu's keys: the arrows and WASD move and adjust, Return, Enter or Space presses,
+// Escape closes.
+std::optional<MenuKey> menuKeyFor(SDL_Scancode code) {
+    switch (code) {
+    case SDL_SCANCODE_UP:
+    case SDL_SCANCODE_W:
+        return MenuKey::UP;
+    case SDL_SCANCODE_DOWN:
+    case SDL_SCANCODE_S:
+        return MenuKey::DOWN;
+    case SDL_SCANCODE_LEFT:
+    case SDL_SCANCODE_A:
+        return MenuKey::LEFT;
+    case SDL_SCANCODE_RIGHT:
+    case SDL_SCANCODE_D:
+        return MenuKey::RIGHT;
+    case SDL_SCANCODE_RETURN:
+    case SDL_SCANCODE_KP_ENTER:
+    case SDL_SCANCODE_SPACE:
+        return MenuKey::ACTIVATE;
+    case SDL_SCANCODE_ESCAPE:
+        return MenuKey::BACK;
+    default:
+        return std::nullopt;
+    }
+}
+
+// The pad's cross moves and adjusts, A presses, B closes.
+std::optional<MenuKey> menuKeyFor(SDL_GameControllerButton button) {
+    switch (button) {
+    case SDL_CONTROLLER_BUTTON_DPAD_UP:
+        return MenuKey::UP;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+        return MenuKey::DOWN;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+        return MenuKey::LEFT;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+        return MenuKey::RIGHT;
+    case SDL_CONTROLLER_BUTTON_A:
+        return MenuKey::ACTIVATE;
+    case SDL_CONTROLLER_BUTTON_B:
+        return MenuKey::BACK;
     default:
         return std::nullopt;
     }
@@ -88,6 +138,13 @@ void SdlInput::closeController(SDL_JoystickID id) {
     engine::logTagged(engine::LogLevel::INFO, "input", "gamepad disconnected");
 }
 
+void SdlInput::rumble(int milliseconds, float strength) {
+    const auto level = Uint16(std::lround(std::clamp(strength, 0.f, 1.f) * 0xffff));
+    // A pad without a motor answers -1: nothing to do then.
+    for (SDL_GameController* pad : controllers_)
+        SDL_GameControllerRumble(pad, level, level, Uint32(milliseconds));
+}
+
 bool SdlInput::handleKey(const SDL_KeyboardEvent& key, const ShellActions& actions) {
     bool down = key.type == SDL_KEYDOWN;
     if (engine::EditBox* box = engine::EditBox::focused()) {
@@ -107,6 +164,16 @@ bool SdlInput::handleKey(const SDL_KeyboardEvent& key, const ShellActions& actio
         default:
             return true; // typed characters arrive as text events
         }
+    }
+    if (down && menuTakesKeys()) {
+        if (auto menu = menuKeyFor(key.keysym.scancode))
+            return pressMenuKey(*menu);
+    }
+    if (down && key.keysym.scancode == SDL_SCANCODE_M && !key.repeat) {
+        // Everything silent or back, whatever the saved volumes say.
+        engine::Audio& audio = engine::Audio::instance();
+        audio.setMuted(!audio.isMuted());
+        return true;
     }
     if (down && key.keysym.scancode == SDL_SCANCODE_F11 && !key.repeat) {
         if (actions.toggleFullscreen)
@@ -145,6 +212,10 @@ bool SdlInput::handleControllerAxis(const SDL_ControllerAxisEvent& axis) {
 }
 
 bool SdlInput::handleControllerButton(const SDL_ControllerButtonEvent& button) {
+    if (button.type == SDL_CONTROLLERBUTTONDOWN && menuTakesKeys()) {
+        if (auto menu = menuKeyFor(SDL_GameControllerButton(button.button)))
+            return pressMenuKey(*menu);
+    }
     if (button.type == SDL_CONTROLLERBUTTONDOWN && button.button == SDL_CONTROLLER_BUTTON_START) {
         mapper_.requestPause();
         return true;

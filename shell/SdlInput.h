@@ -31,6 +31,8 @@ public:
     // True when the event was used.
     bool handle(const SDL_Event& event, const ShellActions& actions);
     int openControllers() const;
+    // A rumble on every open pad that has a motor (the hero's hits, when vibration is on).
+    void rumble(int milliseconds, float strength);
 
 private:
     bool handleKey(const SDL_KeyboardEvent& key, const ShellActions& actions);

@@ -5,6 +5,7 @@
 #include "engine/core/FileUtils.h"
 #include "engine/core/Log.h"
 #include "engine/core/Settings.h"
+#include "engine/host/Haptics.h"
 #include "engine/render/gl/SdlPlatform.h"
 #include "game/app/GameVersion.h"
 #include "game/app/Session.h"
@@ -112,6 +113,18 @@ bool Shell::launch() {
         return false;
     }
     input_.startGamepads();
+    engine::Haptics::instance().setBackend(
+        std::make_unique<engine::CallbackHaptics>([this](int milliseconds, float strength) {
+            input_.rumble(milliseconds, strength);
+            // Phones that have a motor; elsewhere the browser has no such call and nothing
+            // happens.
+            EM_ASM(
+                {
+                    if (navigator.vibrate)
+                        navigator.vibrate($0);
+                },
+                milliseconds);
+        }));
     flushesKept_ = engine::Settings::instance().flushCount();
     engine::logTagged(engine::LogLevel::INFO, kTag, "%s started, seed %u", game::gameVersion(),
                       match_.seed());

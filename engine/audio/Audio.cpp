@@ -14,6 +14,32 @@ Audio& Audio::instance() {
 
 void Audio::setBackend(std::unique_ptr<AudioBackend> backend) {
     backend_ = backend ? std::move(backend) : std::make_unique<RecordingAudio>();
+    // A backend starts at full volume: tell it only when the player turned it down.
+    if (muted_ || musicVolume_ < 1.f)
+        applyMusicVolume();
+}
+
+void Audio::setMuted(bool muted) {
+    if (muted == muted_)
+        return;
+    muted_ = muted;
+    applyMusicVolume();
+}
+
+void Audio::setMusicVolume(float volume) {
+    const float clamped = std::clamp(volume, 0.f, 1.f);
+    if (clamped == musicVolume_)
+        return;
+    musicVolume_ = clamped;
+    applyMusicVolume();
+}
+
+void Audio::setEffectVolume(float volume) {
+    effectVolume_ = std::clamp(volume, 0.f, 1.f);
+}
+
+void Audio::applyMusicVolume() {
+    backend().setMusicVolume(muted_ ? 0.f : musicVolume_);
 }
 
 AudioBackend& Audio::backend() {
@@ -36,10 +62,17 @@ std::string Audio::resolve(const std::string& file) {
 unsigned Audio::playEffect(const std::string& file, bool loop, float pitch, float pan, float gain) {
     // Resolved even when muted, so a missing file is noticed whatever the sound setting.
     const std::string path = resolve(file);
-    if (path.empty() || muted_) {
+    if (path.empty() || muted_ || effectVolume_ <= 0.f) {
         return 0;
     }
-    return backend().playEffect(path, loop, pitch, pan, gain);
+    return backend().playEffect(path, loop, pitch, pan, gain * effectVolume_);
+}
+
+unsigned Audio::playAtMusicVolume(const std::string& file, float gain) {
+    const std::string path = resolve(file);
+    if (path.empty() || muted_ || musicVolume_ <= 0.f)
+        return 0;
+    return backend().playEffect(path, false, 1.f, 0.f, gain * musicVolume_);
 }
 
 void Audio::stopEffect(unsigned id) {
@@ -97,6 +130,10 @@ void RecordingAudio::playMusic(const std::string& resolvedPath, bool loop) {
 void RecordingAudio::stopMusic(bool releaseData) {
     musicPlaying_ = false;
     events_.push_back({Event::STOP_MUSIC, "", false, 1.f, 0.f, 1.f, 0, releaseData});
+}
+
+void RecordingAudio::setMusicVolume(float volume) {
+    musicVolume_ = volume;
 }
 
 void RecordingAudio::pauseAll() {

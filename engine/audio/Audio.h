@@ -21,6 +21,8 @@ public:
     // Stops the music; the decoded data is kept for the next play unless releaseData.
     virtual void stopMusic(bool releaseData) = 0;
     virtual bool isMusicPlaying() const = 0;
+    // The music channel's loudness, 0..1, for the music playing now and played later.
+    virtual void setMusicVolume(float volume) = 0;
     virtual void pauseAll() = 0;
     virtual void resumeAll() = 0;
 };
@@ -31,12 +33,24 @@ public:
     // Takes ownership; null installs the recording backend.
     void setBackend(std::unique_ptr<AudioBackend> backend);
     AudioBackend& backend();
-    void setMuted(bool muted) { muted_ = muted; }
+    // Muting silences the music at once and starts no effect until unmuted; the volumes are
+    // kept for then.
+    void setMuted(bool muted);
+    bool isMuted() const { return muted_; }
+    // Loudness of the music channel and of every effect, 0..1 (values outside are clamped).
+    // An effect's own gain is scaled by the effect volume; at 0 no effect starts.
+    void setMusicVolume(float volume);
+    void setEffectVolume(float volume);
+    float musicVolume() const { return musicVolume_; }
+    float effectVolume() const { return effectVolume_; }
 
     // Files resolve through the search paths (e.g. "sound/fire_1.mp3"). While muted nothing
     // starts (0 is returned); stopping still reaches the backend.
     unsigned playEffect(const std::string& file, bool loop = false, float pitch = 1.f,
                         float pan = 0.f, float gain = 1.f);
+    // `file` played once as an effect, but at the music channel's volume: a taste of the music
+    // volume while the player sets it.
+    unsigned playAtMusicVolume(const std::string& file, float gain = 1.f);
     void stopEffect(unsigned id);
     void stopAllEffects();
     void playBackgroundMusic(const std::string& file, bool loop = true);
@@ -50,11 +64,17 @@ private:
     std::string resolve(const std::string& file);
 
     std::unique_ptr<AudioBackend> backend_;
+    // What the backend should hear for the music channel now.
+    void applyMusicVolume();
+
     std::vector<std::string> missingLogged_;
     bool muted_ = false;
+    float musicVolume_ = 1.f;
+    float effectVolume_ = 1.f;
 };
 
-// Records what was asked of it, plays nothing. Music "plays" until stopped.
+// Records what was asked of it, plays nothing. Music "plays" until stopped; its volume is kept,
+// not recorded as an event.
 class RecordingAudio : public AudioBackend {
 public:
     struct Event {
@@ -72,6 +92,8 @@ public:
     void playMusic(const std::string& resolvedPath, bool loop) override;
     void stopMusic(bool releaseData) override;
     bool isMusicPlaying() const override { return musicPlaying_; }
+    void setMusicVolume(float volume) override;
+    float musicVolume() const { return musicVolume_; }
     void pauseAll() override;
     void resumeAll() override;
     const std::vector<Event>& events() const { return events_; }
@@ -80,6 +102,7 @@ public:
 private:
     std::vector<Event> events_;
     bool musicPlaying_ = false;
+    float musicVolume_ = 1.f;
     unsigned nextId_ = 1;
 };
 

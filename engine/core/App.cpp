@@ -179,6 +179,7 @@ void App::replaceScene(Scene* scene) {
     // The switch waits for the start of the next frame: the caller (often a button handler or
     // an action's call-back inside the old scene) keeps running on a live scene.
     next_ = scene;
+    held_ = false;
 }
 
 bool App::isInTransition() const {
@@ -243,8 +244,10 @@ void App::frame() {
                 setNextScene();
             }
         }
-        actions_.update(dt);
-        scheduler_.update(dt);
+        if (!held_) {
+            actions_.update(dt);
+            scheduler_.update(dt);
+        }
         drawScene();
         ++totalFrames_;
     }
@@ -268,6 +271,7 @@ void App::drawScene() {
 void App::reset() {
     touches_.cancelAllTouches();
     next_ = RefPtr<Scene>();
+    held_ = false;
     if (running_) {
         RefPtr<Scene> old = running_;
         old->onExit();

@@ -106,6 +106,11 @@ public:
     double getAnimationInterval() const { return interval_; }
     void stopAnimation() { animating_ = false; }
     void startAnimation() { animating_ = true; }
+    // Holding keeps time still while frames go on being drawn and touches answered: no action
+    // and no scheduled update or timer advances. A game pause is a hold; replacing the scene
+    // lets go of it, so a new scene always runs.
+    void setHeld(bool held) { held_ = held; }
+    bool isHeld() const { return held_; }
     // One frame of dt = the animation interval (exactly, headless and on the desktop alike).
     void frame();
     unsigned long getTotalFrames() const { return totalFrames_; }
@@ -152,6 +157,7 @@ private:
     RefPtr<Scene> next_;
     double interval_ = 1.0 / 30.0;
     bool animating_ = true;
+    bool held_ = false;
     unsigned long totalFrames_ = 0;
     Scheduler scheduler_;
     ActionManager actions_;

@@ -53,6 +53,9 @@ void AppDelegate::prepareFirstScene() {
 }
 
 void AppDelegate::applicationDidEnterBackground() {
+    // The player may want a battle to wait for them (the focus pause): it opens its pause panel
+    // now, drawn once more when the window is back, and holds until they go on.
+    noticeFocusLoss();
     App::instance().stopAnimation();
 }
 

@@ -8,4 +8,5 @@ void registerSceneFactories() {
     setFrontPageFactory(&FirstPage::createFirstPageScene);
     setFrontPagePictures(&FirstPage::pictures);
     setBattleFactory(&GameScene::createGameScene);
+    setFocusLossHandler(&GameScene::pauseForFocusLoss);
 }

@@ -11,6 +11,7 @@ namespace {
 SceneFactory frontPageFactory = nullptr;
 SceneFactory battleFactory = nullptr;
 PictureList frontPagePictures = nullptr;
+void (*focusLossHandler)() = nullptr;
 
 Scene* build(SceneFactory factory) {
     return factory ? factory() : Scene::create();
@@ -25,6 +26,13 @@ void setBattleFactory(SceneFactory factory) {
 }
 void setFrontPagePictures(PictureList pictures) {
     frontPagePictures = pictures;
+}
+void setFocusLossHandler(void (*handler)()) {
+    focusLossHandler = handler;
+}
+void noticeFocusLoss() {
+    if (focusLossHandler)
+        focusLossHandler();
 }
 
 Scene* createFrontPageScene() {

@@ -31,6 +31,11 @@ void setFrontPageFactory(SceneFactory factory);
 // The front page's own pictures (FirstPage::pictures), which the launch decodes ahead.
 void setFrontPagePictures(PictureList pictures);
 void setBattleFactory(SceneFactory factory);
+// What the running scene does when the window or tab loses focus (the battle's focus pause);
+// nothing while unset.
+void setFocusLossHandler(void (*handler)());
+// The app lost focus: runs the handler above.
+void noticeFocusLoss();
 // Registers the game's own scenes; the launch calls it before the first scene.
 void registerSceneFactories();
 

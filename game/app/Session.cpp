@@ -3,6 +3,7 @@
 #include "engine/core/App.h"
 #include "engine/core/FileUtils.h"
 #include "engine/core/Settings.h"
+#include "engine/host/Haptics.h"
 #include "game/app/ApplicationHolder.h"
 #include "game/app/NativeInit.h"
 #include "game/app/SceneFlow.h"
@@ -37,6 +38,8 @@ void installAudio(const Session::Options& o) {
 } // namespace
 
 Session::~Session() {
+    // The shell's motors go with it.
+    engine::Haptics::instance().setBackend(nullptr);
     engine::App::instance().reset();
     ApplicationHolder::clear();
 }

@@ -83,6 +83,19 @@ public:
     virtual void addEndUi();
     virtual void addPasueUi();
 
+    // --- the player's options ---
+    // The options panel over the battle (from the pause panel's gear).
+    void openOptions();
+    // The colour markings of every tank and score row, as the options say.
+    void refreshColourMarks();
+    // The window or tab lost focus: with the player's focus pause on, a live battle opens its
+    // pause panel and holds still until the player presses RESUME (or leaves).
+    static void pauseForFocusLoss();
+    void holdForFocusLoss();
+    void resumeFromHold();
+    engine::Button* optionsButton = nullptr;
+    engine::Button* resumeButton = nullptr;
+
     // --- leaving ---
     virtual void btnGameHomeCallback(engine::Ref* sender, engine::TouchEventType type,
                                      engine::Node* node);
@@ -202,6 +215,7 @@ private:
     void bankMatch();
     bool leaveMatchOnce(engine::TouchEventType type);
     void buildResultPanel();
+    void addPauseOptionsButton();
 
     // Hold the ground's tiles, the track marks (with the muzzle flashes, drawn among them in the
     // order they come), the pickups and the walls at their world places; each is placed at minus

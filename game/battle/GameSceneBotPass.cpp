@@ -189,6 +189,7 @@ void GameScene::destroyAndRespawnBot(EnemyTankObject* bot) {
     const double q1 = RandomDraw::unit();
     const double q2 = RandomDraw::unit();
     auto* fresh = EnemyTankObject::create();
+    fresh->colorType = bot->colorType;
     fresh->initEnemyTankFirst(float(groundWidth * (13.0 * q1 - 5.0)),
                               float(groundWidth * (13.0 * q2 - 5.0)), bot->bodyImage.c_str(),
                               bot->turretImage.c_str(), "tank_bullet_1.png", bot->tankBaseType,

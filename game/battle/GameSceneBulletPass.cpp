@@ -4,6 +4,8 @@
 #include "game/battle/BattleGlobals.h"
 #include "game/battle/GameScene.h"
 
+#include "game/app/GameOptions.h"
+
 #include "game/objects/BulletObject.h"
 #include "game/objects/EnemyTankObject.h"
 #include "game/objects/HouseObject.h"
@@ -98,6 +100,9 @@ void GameScene::resolveBullets() {
                 heroDefeated = true;
                 addEndUi();
                 unscheduleUpdate(); // this frame still runs to its end
+                gameoptions::pulseHeroDestroyed();
+            } else {
+                gameoptions::pulseHeroHit();
             }
             burstBullet(B, 1.5f);
             rewardBotHitOnHero(B);

@@ -82,6 +82,7 @@ void GameScene::addEndUi() {
     if (gameEndBg) {
         gameEndBg->removeFromParent();
         gameEndBg = nullptr;
+        optionsButton = resumeButton = nullptr;
     }
     buildResultPanel();
     if (tankHero->score >= kAdScore)
@@ -93,4 +94,19 @@ void GameScene::addPasueUi() {
     if (gameEndBg)
         return;
     buildResultPanel();
+    addPauseOptionsButton();
+}
+
+// The gear sits in the panel's lower right corner, clear of its buttons and labels.
+void GameScene::addPauseOptionsButton() {
+    constexpr float kFromCentreX = 275.f;
+    constexpr float kFromBottom = 115.f;
+    const Size bg = gameEndBg->getContentSize();
+    optionsButton = Button::create("btn_options.png");
+    optionsButton->setPosition(0.5f * bg.width + kFromCentreX, kFromBottom);
+    optionsButton->addTouchEventListener([this](Ref*, TouchEventType type) {
+        if (type == TouchEventType::ENDED)
+            openOptions();
+    });
+    gameEndBg->addChild(optionsButton);
 }

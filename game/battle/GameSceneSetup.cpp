@@ -10,6 +10,7 @@
 #include "engine/core/Texture.h"
 
 #include "game/app/AdmobHelper.h"
+#include "game/app/GameOptions.h"
 #include "game/objects/BulletObject.h"
 #include "game/objects/EffectObject.h"
 #include "game/objects/EnemyTankObject.h"
@@ -68,6 +69,7 @@ bool GameScene::init() {
     if (!Layer::init())
         return false;
     DateSave::getData();
+    gameoptions::applyVolumes();
     touchRightRocker_ID = 0;
     RandomDraw::reseed();
     isplaySound = true;
@@ -186,6 +188,7 @@ void GameScene::addScoreRow(const char* name, int score, int tankId) {
     row->rowSprite->setOpacityModifyRGB(true);
     row->rowSprite->setOpacity(60);
     scoreList->addObject(row);
+    refreshColourMarks();
 }
 
 void GameScene::buildHeroScoreRow() {
@@ -199,6 +202,7 @@ void GameScene::buildHeroScoreRow() {
                                 board.height - 0.15f * board.height * float(row->rank));
     scoreBoard->addChild(row->rowSprite);
     scoreList->addObject(row);
+    refreshColourMarks();
 }
 
 void GameScene::buildLevelDisplay() {
@@ -297,12 +301,15 @@ void GameScene::addGrass(float x, float y, int kind) {
 
 void GameScene::buildJoysticks() {
     const float W = visibleSize.width, H = visibleSize.height;
-    moveRocker =
-        HRocker::createHRocker("Direction_bt.png", "Direction_bcbak.png", Vec2(0.2f * W, 0.3f * H));
+    // A left-handed player drives with the right thumb: the sticks trade places, nothing else.
+    const float driveX = DateSave::isLeftHanded ? 0.8f : 0.2f;
+    const float fireX = DateSave::isLeftHanded ? 0.2f : 0.8f;
+    moveRocker = HRocker::createHRocker("Direction_bt.png", "Direction_bcbak.png",
+                                        Vec2(driveX * W, 0.3f * H));
     addChild(moveRocker, 201);
     moveRocker->startRocker(true);
     fireRocker =
-        HRocker::createHRocker("fire_in.png", "Direction_bcbak.png", Vec2(0.8f * W, 0.3f * H));
+        HRocker::createHRocker("fire_in.png", "Direction_bcbak.png", Vec2(fireX * W, 0.3f * H));
     addChild(fireRocker, 201);
     fireRocker->startRocker(true);
 }

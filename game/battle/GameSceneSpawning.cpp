@@ -98,6 +98,7 @@ void GameScene::addEnemyTank(bool online) {
         format("player_%d%d%d", K, turret, int(std::floor(100.0 * RandomDraw::unit())));
 
     auto* bot = EnemyTankObject::create();
+    bot->colorType = colour;
     bot->initEnemyTankFirst(float(groundWidth * (13.0 * u1 - 5.0)),
                             float(groundWidth * (13.0 * u2 - 5.0)), bodyImage.c_str(),
                             turretImage.c_str(), "tank_bullet_1.png", K, 1.0f, 80, nextTankId,

@@ -4,11 +4,14 @@
 #include "engine/core/App.h"
 #include "engine/core/Format.h"
 
+#include "game/app/GameOptions.h"
 #include "game/app/SceneFlow.h"
 #include "game/frontend/CareUserPage.h"
 #include "game/objects/TankObject.h"
 #include "game/state/DateSave.h"
+#include "game/widgets/ColourMarks.h"
 #include "game/widgets/FitToRoom.h"
+#include "game/widgets/OptionsPanel.h"
 #include "game/widgets/ProgressView.h"
 #include "game/widgets/ScoreListObject.h"
 
@@ -30,6 +33,9 @@ namespace {
 constexpr const char* kFontFile = "font/font.ttf";
 constexpr float kCounterFontSize = 36.f;
 constexpr int kCounterZ = 307;
+constexpr int kOptionsButtonZ = 10;
+// Above the leaderboard and the rating page.
+constexpr int kOptionsPanelZ = 100000;
 const Color4B kCoinTextColour(253, 180, 5, 255);
 // A counter's digits start at 0.3 of its panel and end before the "+" badge at 0.8: a longer
 // count is shrunk to fit rather than run under the badge.
@@ -102,6 +108,7 @@ const std::vector<std::string>& FirstPage::pictures() {
         "first_ui/tank_property_front.png",
         "first_ui/text_input.png",
         "btn_free_coin_800.png",
+        "btn_options.png",
     };
     return names;
 }
@@ -154,6 +161,7 @@ void FirstPage::initMyFirstPage() {
     leadboardList = ownLeadboardList_;
 
     DateSave::getData();
+    gameoptions::applyVolumes();
     shownBaseType = DateSave::tankBaseType;
     shownTurretType = DateSave::tankTurretType;
     shownColorType = DateSave::tankColorType;
@@ -185,6 +193,41 @@ void FirstPage::initMyFirstPage() {
     addTankProperty();
 
     addNameBoxAndFreeCoins();
+    addOptionsButton();
+    refreshColourMarks();
+}
+
+// The lower left corner is free at every shape from 4:3 to 21:9: the start buttons stay around
+// the centre and the garage ends well above it.
+void FirstPage::addOptionsButton() {
+    constexpr float kMargin = 14.f;
+    optionsButton = Button::create("btn_options.png");
+    const Size size = optionsButton->getContentSize();
+    optionsButton->setPosition(kMargin + 0.5f * size.width, kMargin + 0.5f * size.height);
+    optionsButton->addTouchEventListener([this](Ref*, TouchEventType type) {
+        if (type == TouchEventType::ENDED)
+            openOptions();
+    });
+    addChild(optionsButton, kOptionsButtonZ);
+}
+
+void FirstPage::openOptions() {
+    OptionsPanel::open(this, kOptionsPanelZ, [this] { refreshColourMarks(); });
+}
+
+void FirstPage::refreshColourMarks() {
+    constexpr float kDotMarkSize = 26.f;
+    Button* buttons[4] = {colorButton1, colorButton2, colorButton3, colorButton4};
+    for (int colour = 1; colour <= 4; ++colour) {
+        Button* button = buttons[colour - 1];
+        if (!button)
+            continue;
+        const Size size = button->getContentSize();
+        colourmarks::setMark(button, colour, DateSave::isColorMarks,
+                             Vec2(0.5f * size.width - 1.f, 0.5f * size.height - 1.f), kDotMarkSize);
+    }
+    if (tankInFirst && tankInFirst->getParent() == tankStage)
+        colourmarks::setTankMark(tankInFirst->turretSprite, shownColorType, DateSave::isColorMarks);
 }
 
 // On a narrow screen the coin counter reaches over the title: the title keeps its left edge

@@ -149,6 +149,8 @@ public:
     int speedValue = 0;
     bool isLeaderboardOpen = false;
     engine::Button* freeCoinButton = nullptr;
+    // The gear in the lower left corner: opens the options panel.
+    engine::Button* optionsButton = nullptr;
 
     // The tag of the name box.
     static constexpr int kNameBoxTag = 101;
@@ -160,6 +162,10 @@ private:
     void addCounters();
     void fitTitleBesideCounters(engine::Sprite* title) const;
     void addStartButtons();
+    void addOptionsButton();
+    void openOptions();
+    // The colour markings of the colour buttons and the tank on show, as the options say.
+    void refreshColourMarks();
     void startMatch(int playMode);
     // The tank on show at the stage's centre, turning slowly, without its life bar.
     void addShownTank();

@@ -8,6 +8,7 @@
 #include "game/objects/TankBodies.h"
 #include "game/objects/TankObject.h"
 #include "game/state/DateSave.h"
+#include "game/widgets/ColourMarks.h"
 #include "game/widgets/ProgressView.h"
 
 using namespace engine;
@@ -50,6 +51,7 @@ void FirstPage::addShownTank() {
     tankInFirst = tank;
     tankStage->addChild(tank, kShownTankZ);
     tank->lifeBar->setVisible(false);
+    colourmarks::setTankMark(tank->turretSprite, shownColorType, DateSave::isColorMarks);
     tank->bodySprite->runAction(RotateBy::create(kTurnSeconds, kTurnDegrees));
 }
 

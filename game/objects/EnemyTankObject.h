@@ -66,6 +66,8 @@ public:
     // Degrees added to the turret per aiming step; flips sign at the sweep bounds.
     float turretSweepStep = 0.7f;
     int tankId = 0;
+    // The bot's tank colour, 1 to 4 (its marking follows it).
+    int colorType = 1;
     int fireCounter = -1;
     int fireInterval = 25;
     int stepCount = 0;

@@ -54,6 +54,13 @@ std::string DateSave::leadboardName_Position_8 = DateSave::namePool[81];
 std::string DateSave::leadboardName_Position_9 = DateSave::namePool[83];
 std::string DateSave::leadboardName_Position_10 = DateSave::namePool[95];
 int DateSave::playModeChoosed = 1;
+int DateSave::musicVolume = DateSave::kVolumeMax;
+int DateSave::effectVolume = DateSave::kVolumeMax;
+bool DateSave::isScreenShake = true;
+bool DateSave::isLeftHanded = false;
+bool DateSave::isVibration = false;
+bool DateSave::isColorMarks = false;
+bool DateSave::isPauseOnFocusLoss = false;
 
 namespace {
 
@@ -143,13 +150,23 @@ const Entry kEntries[] = {
     VK_TEXT(leadboardName_Position_9, DateSave::namePool[83]),
     VK_TEXT(leadboardName_Position_10, DateSave::namePool[95]),
     VK_INT(playModeChoosed, 1),
+    // The options: a file written before they existed loads them with these defaults.
+    VK_INT(musicVolume, DateSave::kVolumeMax),
+    VK_INT(effectVolume, DateSave::kVolumeMax),
+    VK_BOOL(isScreenShake, true),
+    VK_BOOL(isLeftHanded, false),
+    VK_BOOL(isVibration, false),
+    VK_BOOL(isColorMarks, false),
+    VK_BOOL(isPauseOnFocusLoss, false),
 };
 
 #undef VK_BOOL
 #undef VK_INT
 #undef VK_TEXT
 
-static_assert(sizeof kEntries / sizeof kEntries[0] == 46, "the saved state has 46 values");
+static_assert(sizeof kEntries / sizeof kEntries[0] ==
+                  DateSave::kGameValueCount + DateSave::kOptionCount,
+              "the saved state has the game's 46 values and the options");
 
 constexpr char kSeparator = '|';
 

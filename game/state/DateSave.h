@@ -1,6 +1,7 @@
 // Everything that survives between runs: coins, the garage, the player's name and score, the
-// ten leaderboard rows, the sound flags, the last play mode and the rating and rewarded-ad flags.
-// Also the bot name pool.
+// ten leaderboard rows, the sound flags, the last play mode and the rating and rewarded-ad flags,
+// then the player's options (volumes, shake, sticks, vibration, markings, focus pause). Also the
+// bot name pool.
 //
 // Every value is a static member whose name is also its key in engine::Settings. Callers change a
 // member and call saveData() at once; nothing is written implicitly. getData() overwrites every
@@ -19,7 +20,8 @@ public:
 
     // Reads every key from the store, with its first-run default when absent.
     static void getData();
-    // Writes all 46 values in their fixed order, then makes them durable in one write.
+    // Writes all values (the game's 46, then the options) in their fixed order, then makes them
+    // durable in one write.
     static void saveData();
 
     // One text entry holding the values' text forms joined by "|" (an empty list stores "").
@@ -49,6 +51,12 @@ public:
     static constexpr int kBodyCount = 6;
     static constexpr int kLeaderboardRows = 10;
     static constexpr int kNamePoolSize = 100;
+    // The game's own values come first; the options follow them.
+    static constexpr int kGameValueCount = 46;
+    static constexpr int kOptionCount = 7;
+    // Volumes are percentages, changed in steps of ten.
+    static constexpr int kVolumeStep = 10;
+    static constexpr int kVolumeMax = 100;
 
     // The bots' display names. The texts live for the whole process and never change, so a bot
     // may keep a plain pointer to its entry however often getData() runs.
@@ -102,4 +110,20 @@ public:
     static std::string leadboardName_Position_9;
     static std::string leadboardName_Position_10;
     static int playModeChoosed;
+
+    // --- the options panel's values; their defaults play exactly as the game without them ---
+    // The looping engine hum and the sound effects, 0 to 100 %.
+    static int musicVolume;
+    static int effectVolume;
+    // Hits jolt the battle's picture; off, it stays still (hits still flash and sound).
+    static bool isScreenShake;
+    // The drive stick on the right and the aim stick on the left.
+    static bool isLeftHanded;
+    // A pulse on the phone or gamepad when the hero is hit, a longer one when it is destroyed.
+    static bool isVibration;
+    // Each tank colour also carries a pattern, told apart without colour vision.
+    static bool isColorMarks;
+    // Losing focus in a battle opens the pause panel and holds the battle until the player
+    // goes on.
+    static bool isPauseOnFocusLoss;
 };

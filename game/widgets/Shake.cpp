@@ -1,6 +1,7 @@
 #include "game/widgets/Shake.h"
 
 #include "engine/core/Node.h"
+#include "game/state/DateSave.h"
 
 #include <cstdlib>
 
@@ -44,8 +45,13 @@ void Shake::startWithTarget(engine::Node* target) {
 void Shake::update(float) {
     if (!target_)
         return;
+    // Drawn whether or not the player wants the jolt: a match plays the same either way.
     const float dx = fgRangeRand(-strengthX, strengthX);
     const float dy = fgRangeRand(-strengthY, strengthY);
+    if (!DateSave::isScreenShake) {
+        target_->setPosition(shakeOrigin);
+        return;
+    }
     target_->setPosition(shakeOrigin.x + dx, shakeOrigin.y + dy);
 }
 

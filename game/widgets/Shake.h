@@ -1,6 +1,7 @@
 // A timed jitter: every step puts the target at a random point of the +-strengthX by
 // +-strengthY rectangle around its rest position (0, 0), and puts it back when the shake ends
-// or is stopped. The battle shakes its whole scene, which rests at the origin.
+// or is stopped. The battle shakes its whole scene, which rests at the origin. With the player's
+// screen shake switched off the target stays at rest (the random draws are still made).
 #pragma once
 
 #include "engine/core/Action.h"

@@ -1,6 +1,9 @@
+#include "engine/audio/Audio.h"
+#include "game/widgets/OptionsPanel.h"
 #include "shell/InputMapper.h"
 #include "shell/SdlInput.h"
 #include "shell/TouchFeed.h"
+#include "tests/game/frontend/FrontPageFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -158,3 +161,33 @@ TEST(InputMappingTest, NoBattleLiftsTheFingers) {
 }
 
 } // namespace
+
+// With the options panel open the keys and the pad's buttons work the panel, and Escape or B
+// closes it instead of pausing; M mutes and unmutes everything.
+TEST(InputMappingTest, AnOpenOptionsPanelTakesTheKeysAndEscapeOrBCloseIt) {
+    FrontPageFixture front;
+    FirstPage* page = front.build();
+    Rig rig;
+    auto button = [](SDL_GameControllerButton which) {
+        SDL_Event e{};
+        e.type = e.cbutton.type = SDL_CONTROLLERBUTTONDOWN;
+        e.cbutton.button = Uint8(which);
+        return e;
+    };
+    for (bool pad : {false, true}) {
+        SCOPED_TRACE(pad);
+        front.tap(page->optionsButton);
+        ASSERT_NE(OptionsPanel::current(), nullptr);
+        rig.send(pad ? button(SDL_CONTROLLER_BUTTON_DPAD_DOWN) : key(SDL_SCANCODE_DOWN, true));
+        EXPECT_EQ(OptionsPanel::current()->focusedRow(), OptionsPanel::Row::EFFECTS);
+        rig.send(pad ? button(SDL_CONTROLLER_BUTTON_B) : key(SDL_SCANCODE_ESCAPE, true));
+        EXPECT_EQ(OptionsPanel::current(), nullptr);
+        EXPECT_TRUE(rig.frame().empty()) << "closing the panel is no pause";
+    }
+    engine::Audio& audio = engine::Audio::instance();
+    const bool muted = audio.isMuted();
+    rig.send(key(SDL_SCANCODE_M, true));
+    EXPECT_EQ(audio.isMuted(), !muted);
+    rig.send(key(SDL_SCANCODE_M, true));
+    EXPECT_EQ(audio.isMuted(), muted);
+}

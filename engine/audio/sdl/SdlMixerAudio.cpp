@@ -25,6 +25,7 @@ namespace engine {
     X(Mix_FreeChunk)                                                                               \
     X(Mix_FreeMusic)                                                                               \
     X(Mix_Volume)                                                                                  \
+    X(Mix_VolumeMusic)                                                                             \
     X(Mix_SetPanning)                                                                              \
     X(Mix_PlayChannelTimed)                                                                        \
     X(Mix_HaltChannel)                                                                             \
@@ -244,6 +245,10 @@ void SdlMixerAudio::stopMusic(bool releaseData) {
 
 bool SdlMixerAudio::isMusicPlaying() const {
     return mix_.Mix_PlayingMusic() != 0;
+}
+
+void SdlMixerAudio::setMusicVolume(float volume) {
+    mix_.Mix_VolumeMusic(int(std::lround(std::clamp(volume, 0.f, 1.f) * MIX_MAX_VOLUME)));
 }
 
 void SdlMixerAudio::pauseAll() {

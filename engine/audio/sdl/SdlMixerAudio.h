@@ -37,6 +37,7 @@ public:
     void playMusic(const std::string& resolvedPath, bool loop) override;
     void stopMusic(bool releaseData) override;
     bool isMusicPlaying() const override;
+    void setMusicVolume(float volume) override;
     void pauseAll() override;
     void resumeAll() override;
 

@@ -148,3 +148,28 @@ TEST_F(AudioTest, MusicPlaysUntilStoppedAndNullInstallsTheRecorder) {
 }
 
 } // namespace
+
+// The player's volumes: effects are scaled (silence starts nothing), the music channel hears its
+// own; muting silences the music at once and the volumes come back with the sound.
+TEST_F(AudioTest, VolumesScaleEffectsAndTheMusicAndMutingWinsOverThem) {
+    Audio& audio = Audio::instance();
+    audio.setEffectVolume(0.5f);
+    EXPECT_NE(audio.playEffect("sound/hit.mp3", false, 1.f, 0.f, 0.8f), 0u);
+    EXPECT_FLOAT_EQ(recorder_->events().back().gain, 0.4f);
+    audio.setEffectVolume(0.f);
+    EXPECT_EQ(audio.playEffect("sound/hit.mp3"), 0u);
+
+    audio.setMusicVolume(0.3f);
+    EXPECT_FLOAT_EQ(recorder_->musicVolume(), 0.3f);
+    EXPECT_NE(audio.playAtMusicVolume("sound/hit.mp3"), 0u);
+    EXPECT_FLOAT_EQ(recorder_->events().back().gain, 0.3f);
+    audio.setMuted(true);
+    EXPECT_FLOAT_EQ(recorder_->musicVolume(), 0.f);
+    EXPECT_EQ(audio.playAtMusicVolume("sound/hit.mp3"), 0u);
+    audio.setMusicVolume(2.f); // clamped, and still silent while muted
+    EXPECT_FLOAT_EQ(recorder_->musicVolume(), 0.f);
+    audio.setMuted(false);
+    EXPECT_FLOAT_EQ(recorder_->musicVolume(), 1.f);
+    audio.setMusicVolume(1.f);
+    audio.setEffectVolume(1.f);
+}

@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Settings.h"
 #include "engine/headless/HeadlessDriver.h"
+#include "tests/support/DefaultOptions.h"
 #include "tests/support/Files.h"
 #include "tests/support/GameContent.h"
 #include "tests/support/ScratchDir.h"
@@ -60,6 +61,7 @@ public:
         releaseBattleState();
         engine::App::instance().reset();
         driver_.reset();
+        testsupport::restoreDefaultOptions();
     }
 
     // Builds the battle scene and runs it, without waiting for the loading overlay.

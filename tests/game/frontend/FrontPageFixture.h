@@ -10,6 +10,7 @@
 #include "engine/core/Sprite.h"
 #include "engine/core/Transition.h"
 #include "engine/headless/HeadlessDriver.h"
+#include "tests/support/DefaultOptions.h"
 #include "tests/support/GameContent.h"
 #include "tests/support/ScratchDir.h"
 
@@ -49,6 +50,7 @@ public:
         engine::App::instance().reset();
         driver_.reset();
         setFrontPageFactory(nullptr);
+        testsupport::restoreDefaultOptions();
         setBattleFactory(nullptr);
     }
 

@@ -69,6 +69,12 @@ const char* const kKeys[46] = {
     "playModeChoosed",
 };
 
+// The options' keys, after the game's own 46.
+const char* const kOptionKeys[DateSave::kOptionCount] = {
+    "musicVolume", "effectVolume", "isScreenShake",      "isLeftHanded",
+    "isVibration", "isColorMarks", "isPauseOnFocusLoss",
+};
+
 const int kDefaultBoardScores[10] = {156898, 139876, 128966, 101010, 100031,
                                      968961, 925345, 908673, 887683, 863561};
 const int kDefaultBoardNameIndex[10] = {35, 55, 0, 10, 5, 76, 65, 81, 83, 95};
@@ -80,7 +86,11 @@ protected:
         engine::Settings::instance().open(path_);
         DateSave::getData();
     }
-    void TearDown() override { engine::Settings::instance().open((dir_ / "unused.xml").string()); }
+    // The members go back to the first-run values, so no other test sees an option set here.
+    void TearDown() override {
+        engine::Settings::instance().open((dir_ / "unused.xml").string());
+        DateSave::getData();
+    }
     std::string fileText() const { return testsupport::readFile(path_); }
     testsupport::ScratchDir scratch_{"datesave"};
     const fs::path dir_ = scratch_.path();
@@ -119,6 +129,63 @@ TEST_F(DateSaveTest, FirstRunGivesTheDefaults) {
     expectFirstRunValues();
 }
 
+void expectDefaultOptions() {
+    EXPECT_EQ(DateSave::musicVolume, 100);
+    EXPECT_EQ(DateSave::effectVolume, 100);
+    EXPECT_TRUE(DateSave::isScreenShake);
+    EXPECT_FALSE(DateSave::isLeftHanded);
+    EXPECT_FALSE(DateSave::isVibration);
+    EXPECT_FALSE(DateSave::isColorMarks);
+    EXPECT_FALSE(DateSave::isPauseOnFocusLoss);
+}
+
+TEST_F(DateSaveTest, FirstRunOptionsPlayAsTheGameWithoutThem) {
+    expectDefaultOptions();
+}
+
+// A file saved before the options existed: its own values load as they were and every option
+// takes its default, whatever the members held before.
+TEST_F(DateSaveTest, AFileWithoutTheOptionsLoadsThemWithTheirDefaults) {
+    DateSave::coinNumber = 777;
+    DateSave::player_Name = "Åsa";
+    DateSave::saveData();
+    std::map<std::string, std::string> stored;
+    ASSERT_TRUE(engine::Settings::parse(fileText(), stored));
+    for (const char* key : kOptionKeys)
+        stored.erase(key);
+    {
+        std::ofstream old(path_, std::ios::trunc);
+        old << engine::Settings::serialise(stored);
+    }
+    engine::Settings::instance().open(path_);
+    DateSave::musicVolume = 30;
+    DateSave::isScreenShake = false;
+    DateSave::isLeftHanded = DateSave::isVibration = DateSave::isColorMarks = true;
+    DateSave::isPauseOnFocusLoss = true;
+    DateSave::getData();
+    EXPECT_EQ(DateSave::coinNumber, 777);
+    EXPECT_EQ(DateSave::player_Name, "Åsa");
+    expectDefaultOptions();
+}
+
+TEST_F(DateSaveTest, OptionsSurviveASaveAndReload) {
+    DateSave::musicVolume = 40;
+    DateSave::effectVolume = 0;
+    DateSave::isScreenShake = false;
+    DateSave::isLeftHanded = true;
+    DateSave::isVibration = true;
+    DateSave::isColorMarks = true;
+    DateSave::isPauseOnFocusLoss = true;
+    DateSave::saveData();
+    engine::Settings::instance().open(path_);
+    DateSave::getData();
+    EXPECT_EQ(DateSave::musicVolume, 40);
+    EXPECT_EQ(DateSave::effectVolume, 0);
+    EXPECT_FALSE(DateSave::isScreenShake);
+    EXPECT_TRUE(DateSave::isLeftHanded && DateSave::isVibration && DateSave::isColorMarks &&
+                DateSave::isPauseOnFocusLoss);
+}
+
 TEST_F(DateSaveTest, GetDataOverwritesUnsavedChangesAndKeepsOutOfRangeStoredValues) {
     DateSave::tankBaseType = 9;
     DateSave::coinNumber = -40;
@@ -142,8 +209,10 @@ TEST_F(DateSaveTest, SaveIntoEmptyStoreWritesAllKeysAndAnotherProcessReadsThemBa
 
     std::map<std::string, std::string> stored;
     ASSERT_TRUE(engine::Settings::parse(fileText(), stored));
-    EXPECT_EQ(stored.size(), 46u);
+    EXPECT_EQ(stored.size(), 46u + DateSave::kOptionCount);
     for (const char* key : kKeys)
+        EXPECT_EQ(stored.count(key), 1u) << key;
+    for (const char* key : kOptionKeys)
         EXPECT_EQ(stored.count(key), 1u) << key;
 
     // The child is the "new process": it loads the file, checks the values and answers with its

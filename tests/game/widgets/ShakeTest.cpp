@@ -3,6 +3,7 @@
 #include "engine/core/App.h"
 #include "engine/core/Node.h"
 #include "engine/headless/HeadlessDriver.h"
+#include "game/state/DateSave.h"
 
 #include <gtest/gtest.h>
 
@@ -99,4 +100,27 @@ TEST(Shake, RangeRandDrawsHorizontalBeforeVerticalFromTheCLibrary) {
         EXPECT_GE(v, 3.f);
         EXPECT_LT(v, 5.f);
     }
+}
+
+// The player's shake switch off: the target never leaves its rest position, yet every step
+// draws its two random numbers as before, so a match plays the same either way.
+TEST(Shake, SwitchedOffKeepsTheTargetAtRestAndDrawsTheSameNumbers) {
+    auto shakeAndDraw = [](bool shake) {
+        ShakeStage stage;
+        DateSave::isScreenShake = shake;
+        std::srand(77);
+        stage.target->runAction(Shake::create(0.2f, 5.f));
+        bool moved = false;
+        for (int i = 0; i < 6; ++i) {
+            stage.driver.step();
+            moved |= !(stage.target->getPosition() == Vec2(0, 0));
+        }
+        DateSave::isScreenShake = true;
+        return std::make_pair(moved, std::rand());
+    };
+    const auto on = shakeAndDraw(true);
+    const auto off = shakeAndDraw(false);
+    EXPECT_TRUE(on.first);
+    EXPECT_FALSE(off.first);
+    EXPECT_EQ(on.second, off.second);
 }

@@ -524,6 +524,53 @@ TEST(Pictures, FourColoursAndSixBodiesLookDifferent) {
         }
 }
 
+// What a player without colour vision sees of a colour dot with its marking on it: the dot and
+// the marking composed as the garage shows them, in grey levels on a 24 x 24 grid.
+std::vector<double> markedDotInGrey(int colour) {
+    constexpr int kGrid = 24;
+    std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)> out(
+        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kGrid, kGrid), cairo_surface_destroy);
+    cairo_t* cr = cairo_create(out.get());
+    for (const std::string& name : {"btn_color_" + std::to_string(colour) + ".png",
+                                    "color_mark_" + std::to_string(colour) + ".png"}) {
+        Png png = loadPng(*resolve(name));
+        cairo_save(cr);
+        cairo_scale(cr, double(kGrid) / png.w(), double(kGrid) / png.h());
+        cairo_set_source_surface(cr, png.s.get(), 0, 0);
+        cairo_paint(cr);
+        cairo_restore(cr);
+    }
+    cairo_destroy(cr);
+    cairo_surface_flush(out.get());
+    const unsigned char* d = cairo_image_surface_get_data(out.get());
+    const int stride = cairo_image_surface_get_stride(out.get());
+    std::vector<double> grey;
+    for (int y = 0; y < kGrid; ++y)
+        for (int x = 0; x < kGrid; ++x) {
+            const uint32_t p = reinterpret_cast<const uint32_t*>(d + y * stride)[x];
+            // Premultiplied over black: the luminance the eye gets from the pixel.
+            grey.push_back(
+                (0.2126 * ((p >> 16) & 255) + 0.7152 * ((p >> 8) & 255) + 0.0722 * (p & 255)) /
+                255.0);
+        }
+    return grey;
+}
+
+TEST(Pictures, TheFourMarkedColoursDifferInGrey) {
+    std::vector<std::vector<double>> dots;
+    for (int c = 1; c <= 4; ++c)
+        dots.push_back(markedDotInGrey(c));
+    for (size_t i = 0; i < dots.size(); ++i)
+        for (size_t j = i + 1; j < dots.size(); ++j) {
+            int differing = 0;
+            for (size_t k = 0; k < dots[i].size(); ++k)
+                differing += std::abs(dots[i][k] - dots[j][k]) > 0.25;
+            // A sixth of the dot reads differently: a pattern, not a shade.
+            EXPECT_GT(differing, int(dots[i].size()) / 6)
+                << "colours " << i + 1 << " and " << j + 1;
+        }
+}
+
 TEST(Pictures, HoldersAreFullyTransparentAndCaptionsAreInked) {
     for (const char* n : {"emptySprite.png", "pf_nothing.png"}) {
         Png p = loadPng(*resolve(n));

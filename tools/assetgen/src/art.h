@@ -91,6 +91,17 @@ void paintFreeCoinsButton(cairo_t* cr, double w, double h);
 void paintRatingPanel(cairo_t* cr, double w, double h);
 void paintThankYouNote(cairo_t* cr, double w, double h);
 
+// The options panel and the colour markings (art_options.cpp).
+void paintGearButton(cairo_t* cr, double w, double h);
+void paintOptionsPanel(cairo_t* cr, double w, double h);
+void paintOptionsShade(cairo_t* cr, double w, double h);
+void paintOptionRow(cairo_t* cr, double w, double h);
+void paintOptionFocus(cairo_t* cr, double w, double h);
+void paintOptionSwitch(cairo_t* cr, double w, double h, bool on);
+void paintOptionStep(cairo_t* cr, double w, double h, bool plus);
+// Stripes, dots, chevrons or a ring for colour 1 to 4, white on a transparent ground.
+void paintColourMark(cairo_t* cr, double w, double h, int colour);
+
 // Avatars (art_heads.cpp), n = 1 to 37.
 void paintHead(cairo_t* cr, double w, double h, int n);
 

@@ -100,6 +100,13 @@ constexpr int kStageH = 240;
 constexpr int kPropRowW = 240;
 constexpr int kPropRowH = 50;
 
+// Options panel: a 62-high title band, then seven rows 62 apart (56 high) and a margin; the
+// panel fits inside the 640-point height with room to spare and inside the 854-point 4:3 width.
+constexpr int kOptionsW = 620;
+constexpr int kOptionsH = 560;
+constexpr int kOptionRowW = 560;
+constexpr int kOptionRowH = 56;
+
 // Digit strips: ten equal cells, so the width is a multiple of ten.
 constexpr int kDigitStripW = 220;
 constexpr int kDigitStripH = 32;

@@ -401,6 +401,37 @@ void addFrontPage(Builder& b) {
             paintFreeCoinsButton);
 }
 
+void addOptions(Builder& b) {
+    b.image("buttons", "btn_options.png", 64, 64,
+            "gear button opening the options (front page corner, pause panel)", paintGearButton);
+    b.image("background", "options_bg.png", kOptionsW, kOptionsH,
+            "options panel; seven 56-point rows under the title band fit the 640-point height",
+            paintOptionsPanel);
+    b.image("background", "options_shade.png", 8, 8,
+            "dims and blocks what lies behind the options panel (stretched over the screen)",
+            paintOptionsShade);
+    b.image("images", "option_row.png", kOptionRowW, kOptionRowH, "one row of the options panel",
+            paintOptionRow);
+    b.image("images", "option_focus.png", kOptionRowW, kOptionRowH,
+            "frame around the row a keyboard or gamepad works", paintOptionFocus);
+    b.image("buttons", "btn_option_on.png", 96, 48, "switch of an option that is on",
+            [](cairo_t* cr, double w, double h) { paintOptionSwitch(cr, w, h, true); });
+    b.image("buttons", "btn_option_off.png", 96, 48, "switch of an option that is off",
+            [](cairo_t* cr, double w, double h) { paintOptionSwitch(cr, w, h, false); });
+    b.image("buttons", "btn_option_minus.png", 52, 52, "volume down a step",
+            [](cairo_t* cr, double w, double h) { paintOptionStep(cr, w, h, false); });
+    b.image("buttons", "btn_option_plus.png", 52, 52, "volume up a step",
+            [](cairo_t* cr, double w, double h) { paintOptionStep(cr, w, h, true); });
+    b.image("buttons", "btn_game_resume.png", 200, 80,
+            "RESUME button of a pause that holds the battle", button(hex(0xe08a1e), "RESUME", 34));
+    for (int c = 1; c <= 4; ++c)
+        b.image("images", fmt("color_mark_%d.png", c), 48, 48,
+                fmt("colour %d marking (stripes, dots, chevrons, ring) on hulls, colour dots and "
+                    "score rows",
+                    c),
+                [c](cairo_t* cr, double w, double h) { paintColourMark(cr, w, h, c); });
+}
+
 void addRatingPrompt(Builder& b) {
     const std::string uu = "user_ui/";
     b.image("images", uu + "suggest_bg.png", 520, 340,
@@ -452,6 +483,7 @@ std::vector<Asset> buildManifest() {
     addUpgradePanel(b);
     addOverlays(b);
     addFrontPage(b);
+    addOptions(b);
     addRatingPrompt(b);
     addHeads(b);
     addSounds(b);
