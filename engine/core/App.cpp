@@ -150,6 +150,14 @@ Rect App::getViewport() const {
     return fitToFrame(runningLayoutSize(), currentFrameSize());
 }
 
+float App::getPixelsPerPoint() const {
+    const Size layout = runningLayoutSize();
+    const Rect viewport = getViewport();
+    if (!(layout.height > 0 && viewport.size.height > 0))
+        return 1.f;
+    return viewport.size.height / layout.height;
+}
+
 Vec2 App::frameToPoints(const Vec2& framePixel) const {
     const Rect viewport = getViewport();
     if (viewport.size.width <= 0 || viewport.size.height <= 0)

@@ -55,8 +55,8 @@ bool marks(Node* node, const Affine& parentToWorld, uint8_t parentOpacity, const
         Texture* tex = label->getTexture();
         detail::TexturedBox box;
         if (tex) {
-            box.local = Rect(0, 0, float(tex->getPixelsWide()), float(tex->getPixelsHigh()));
-            box.region = box.local;
+            box.local = label->getTextureBox();
+            box.region = Rect(0, 0, float(tex->getPixelsWide()), float(tex->getPixelsHigh()));
         }
         if (texturedMarks(tex, box, local, opacity, threshold))
             return true;

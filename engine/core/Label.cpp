@@ -9,6 +9,7 @@
 // copy of its pixels.
 #include "engine/core/Label.h"
 
+#include "engine/core/App.h"
 #include "engine/core/FileUtils.h"
 #include "engine/core/Log.h"
 #include "engine/core/Texture.h"
@@ -163,34 +164,53 @@ void Label::updateTextureIfDirty() {
     const std::string path = FileUtils::instance().fullPathForFilename(fontFile_);
     if (path.empty()) {
         logFontProblemOnce(fontFile_, "not found");
-        texture_ = {};
-        setContentSize(Size());
+        dropTexture();
         return;
     }
-    detail::TextStyle style;
-    style.fontPath = path;
-    style.pointSize = std::max(1, int(std::lround(fontSize_)));
-    style.fill = textColor_;
-    style.outlineWidth = outlineWidth_;
-    style.outline = outlineColor_;
-    style.shadow = shadow_;
-    style.shadowColor = shadowColor_;
-    style.shadowDx = int(std::lround(shadowOffset_.width));
-    style.shadowDy = int(std::lround(shadowOffset_.height));
-    style.shadowBlur = shadowBlur_;
-    style.align = toTextAlign(alignment_);
-
+    // The size in points is the text's at one pixel a point, whatever the output: layout does
+    // not move with the window's pixels.
     detail::TextImage image;
-    std::string error;
-    if (!detail::renderedTextCache().render(text_, style, image, error)) {
-        logFontProblemOnce(fontFile_, error);
-        texture_ = {};
-        setContentSize(Size());
+    if (!renderAt(path, 1.f, image)) {
+        dropTexture();
         return;
     }
     ++renderCount_;
     cutToLargestTexture(image);
     setContentSize(Size(float(image.width), float(image.height)));
+    const float pixelsPerPoint = outputPixelsPerPoint();
+    if (pixelsPerPoint != 1.f && image.width > 0 && image.height > 0 &&
+        !renderAt(path, pixelsPerPoint, image)) {
+        dropTexture();
+        return;
+    }
+    useImage(std::move(image), pixelsPerPoint);
+}
+
+bool Label::renderAt(const std::string& fontPath, float scale, detail::TextImage& image) const {
+    auto pixels = [scale](float points) { return int(std::lround(points * scale)); };
+    detail::TextStyle style;
+    style.fontPath = fontPath;
+    style.pointSize = std::max(1, pixels(fontSize_));
+    style.fill = textColor_;
+    style.outlineWidth = outlineWidth_ > 0 ? std::max(1, pixels(float(outlineWidth_))) : 0;
+    style.outline = outlineColor_;
+    style.shadow = shadow_;
+    style.shadowColor = shadowColor_;
+    style.shadowDx = pixels(shadowOffset_.width);
+    style.shadowDy = pixels(shadowOffset_.height);
+    style.shadowBlur = pixels(float(shadowBlur_));
+    style.align = toTextAlign(alignment_);
+    std::string error;
+    if (!detail::renderedTextCache().render(text_, style, image, error)) {
+        logFontProblemOnce(fontFile_, error);
+        return false;
+    }
+    return true;
+}
+
+void Label::useImage(detail::TextImage&& image, float pixelsPerPoint) {
+    cutToLargestTexture(image);
+    rasterScale_ = pixelsPerPoint;
     if (image.width == 0 || image.height == 0) {
         texture_ = {};
         return;
@@ -203,15 +223,52 @@ void Label::updateTextureIfDirty() {
             image.width, image.height, std::move(image.rgba), "label:" + fontFile_));
 }
 
+void Label::dropTexture() {
+    texture_ = {};
+    setContentSize(Size());
+}
+
+// Within a hundredth of one pixel a point the text is rasterised at one, exactly as laid out.
+float Label::outputPixelsPerPoint() {
+    const float pixelsPerPoint = App::instance().getPixelsPerPoint();
+    return std::fabs(pixelsPerPoint - 1.f) < 0.01f || !(pixelsPerPoint > 0.f) ? 1.f
+                                                                              : pixelsPerPoint;
+}
+
+// A window resized or made full while the label is shown: the same text is rasterised again
+// for the new pixels, its size in points unchanged.
+void Label::followOutputPixels() {
+    const float pixelsPerPoint = outputPixelsPerPoint();
+    if (pixelsPerPoint == rasterScale_ || !texture_)
+        return;
+    const std::string path = FileUtils::instance().fullPathForFilename(fontFile_);
+    detail::TextImage image;
+    if (!path.empty() && renderAt(path, pixelsPerPoint, image))
+        useImage(std::move(image), pixelsPerPoint);
+}
+
+Rect Label::getTextureBox() const {
+    if (!texture_)
+        return Rect();
+    const float w = float(texture_->getPixelsWide()) / rasterScale_;
+    const float h = float(texture_->getPixelsHigh()) / rasterScale_;
+    if (rasterScale_ == 1.f)
+        return Rect(0, 0, w, h);
+    // A text rasterised at other pixels measures a little differently: centred on its box.
+    const Size& size = getContentSize();
+    return Rect(0.5f * (size.width - w), 0.5f * (size.height - h), w, h);
+}
+
 void Label::draw(RenderContext& ctx, const Affine& nodeToWorld, uint8_t displayedOpacity) {
     updateTextureIfDirty();
+    followOutputPixels();
     if (!texture_)
         return;
     detail::TexturedBox box;
-    box.local = Rect(0, 0, float(texture_->getPixelsWide()), float(texture_->getPixelsHigh()));
-    box.region = box.local;
+    box.local = getTextureBox();
+    box.region = Rect(0, 0, float(texture_->getPixelsWide()), float(texture_->getPixelsHigh()));
     const bool premultiplied = isOpacityModifyRGB();
-    Quad q = detail::makeQuad(box, nodeToWorld, box.local.size.width, box.local.size.height,
+    Quad q = detail::makeQuad(box, nodeToWorld, box.region.size.width, box.region.size.height,
                               detail::tintColor(getColor(), displayedOpacity, premultiplied));
     ctx.drawQuad(texture_.get(), q, premultiplied ? BlendMode::PREMULTIPLIED : BlendMode::STRAIGHT);
 }

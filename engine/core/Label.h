@@ -14,6 +14,10 @@
 
 namespace engine {
 
+namespace detail {
+struct TextImage;
+}
+
 enum class TextHAlignment { LEFT, CENTER, RIGHT };
 
 class Label : public Node {
@@ -49,6 +53,10 @@ public:
     // How many times the text texture was made (tests check it stays put without changes).
     unsigned renderCount() const { return renderCount_; }
     Texture* getTexture();
+    // Where the texture shows in the label's own space, in points: its content box at one pixel
+    // a point; text rasterised for more (or fewer) output pixels shows its texture's pixels over
+    // that many a point, centred on the content box.
+    Rect getTextureBox() const;
     void draw(RenderContext& ctx, const Affine& nodeToWorld, uint8_t displayedOpacity) override;
 
 protected:
@@ -57,6 +65,12 @@ protected:
     void updateTextureIfDirty();
 
 private:
+    bool renderAt(const std::string& fontPath, float scale, detail::TextImage& image) const;
+    void useImage(detail::TextImage&& image, float pixelsPerPoint);
+    void dropTexture();
+    static float outputPixelsPerPoint();
+    void followOutputPixels();
+
     std::string text_;
     std::string fontFile_;
     float fontSize_ = 12.f;
@@ -73,6 +87,9 @@ private:
     bool holdRender_ = false;
     unsigned renderCount_ = 0;
     RefPtr<Texture> texture_;
+    // Output pixels per point the texture was rasterised at (its size in points is the text's
+    // at one).
+    float rasterScale_ = 1.f;
 };
 
 } // namespace engine

@@ -37,6 +37,12 @@ start() {
     sleep 0.1
   done
   [ -n "$win" ] || fail "no window opened"
+  # The window is named before it is shown: keys reach it only once it is on the screen.
+  for _ in $(seq 100); do
+    xwininfo -id "$win" 2> /dev/null | grep -q 'Map State: IsViewable' && return
+    sleep 0.1
+  done
+  fail "the window was never shown"
 }
 stop() { kill "$game_pid"; wait "$game_pid" 2> /dev/null || true; game_pid=; }
 geometry() { xwininfo -id "$win" | awk '/Width:/ {w = $2} /Height:/ {h = $2} END {print w "x" h}'; }
@@ -45,14 +51,18 @@ expect_size() {
   for _ in $(seq 50); do [ "$(geometry)" = "$1" ] && return; sleep 0.1; done
   fail "$2: the window is $(geometry), not $1"
 }
-press_f11() { xdotool windowfocus "$win" key F11; }
+press_f11() { xdotool windowfocus "$win" key F11 || fail "F11 could not be pressed in the window"; }
 
 start
-xprop -id "$win" WM_CLASS | grep -q '"org.vorlaskade.Vorlaskade", "org.vorlaskade.Vorlaskade"' \
-  || fail "window class: $(xprop -id "$win" WM_CLASS)"
+# Whole answers are read before they are searched: grep -q would stop reading early, and the
+# pipe's writer would then fail the check.
+has_icon() { grep -q 'Icon (128 x 128)' <<< "$(xprop -id "$win" _NET_WM_ICON)"; }
+class=$(xprop -id "$win" WM_CLASS)
+grep -q '"org.vorlaskade.Vorlaskade", "org.vorlaskade.Vorlaskade"' <<< "$class" \
+  || fail "window class: $class"
 # The icon is set just after the window is made: it may be found a moment before.
-for _ in $(seq 50); do xprop -id "$win" _NET_WM_ICON | grep -q 'Icon (128 x 128)' && break; sleep 0.1; done
-xprop -id "$win" _NET_WM_ICON | grep -q 'Icon (128 x 128)' || fail "the window has no icon"
+for _ in $(seq 50); do has_icon && break; sleep 0.1; done
+has_icon || fail "the window has no icon"
 expect_size 960x640 "a new window"
 press_f11
 expect_size 1920x1080 "F11 with no window manager"

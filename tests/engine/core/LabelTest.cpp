@@ -1,7 +1,9 @@
 #include "engine/core/Label.h"
+#include "engine/core/App.h"
 #include "engine/core/Log.h"
 #include "engine/core/Texture.h"
 #include "engine/core/detail/TextRender.h"
+#include "engine/render/headless/HeadlessRenderer.h"
 
 #include <gtest/gtest.h>
 
@@ -184,6 +186,41 @@ TEST_F(LabelTest, TextShownBeforeComesBackFromTheCacheWithTheSamePixels) {
     label->enableOutline(Color4B(10, 20, 30, 255), 1);
     EXPECT_EQ(cache.misses(), misses + 1);
     EXPECT_NE(label->getContentSize(), firstSize);
+}
+
+// 1920 x 1080 shows 1.6875 pixels a point: the text is rasterised at those pixels, its size in
+// points (what layout reads) stays the one at one pixel a point, and a label on show follows a
+// window made smaller again at its next draw.
+TEST_F(LabelTest, TextIsRasterisedAtTheOutputsPixelsAndKeepsItsSizeInPoints) {
+    auto make = [] {
+        return RefPtr<Label>(Label::createWithTTF("SCORE : 1200", kFont, 36, [](Label& l) {
+            l.enableOutline(Color4B::kBlack, 2);
+            l.enableShadow(Color4B::kBlack, Size(2, -2), 0);
+        }));
+    };
+    RefPtr<Label> plain = make();
+    const Size points = plain->getContentSize();
+    ASSERT_EQ(plain->getTexture()->getPixelsWide(), int(points.width));
+
+    App::instance().frameSizeChanged(Size(1920, 1080));
+    ASSERT_FLOAT_EQ(App::instance().getPixelsPerPoint(), 1.6875f);
+    RefPtr<Label> sharp = make();
+    EXPECT_EQ(sharp->getContentSize(), points);
+    const Texture* texture = sharp->getTexture();
+    EXPECT_NEAR(texture->getPixelsWide(), 1.6875f * points.width, 0.04f * points.width);
+    EXPECT_NEAR(texture->getPixelsHigh(), 1.6875f * points.height, 0.06f * points.height);
+    const Rect shown = sharp->getTextureBox();
+    EXPECT_NEAR(shown.midX(), 0.5f * points.width, 0.01f);
+    EXPECT_NEAR(shown.midY(), 0.5f * points.height, 0.01f);
+    EXPECT_NEAR(shown.size.width, points.width, 0.04f * points.width);
+
+    App::instance().frameSizeChanged(Size(960, 640));
+    HeadlessRenderer renderer;
+    sharp->draw(renderer, Affine(), 255);
+    EXPECT_EQ(sharp->getTexture()->getPixelsWide(), int(points.width));
+    EXPECT_EQ(sharp->getTextureBox(), Rect(0, 0, points.width, points.height));
+    EXPECT_EQ(sharp->getContentSize(), points);
+    App::instance().reset();
 }
 
 TEST(RenderedTextCacheTest, StaysWithinItsBudgetDroppingTheLeastRecentlyUsed) {
