@@ -1,11 +1,15 @@
 #include "desktop/OutputFiles.h"
 
+#include "engine/core/FileUtils.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace desktop {
 
@@ -23,7 +27,66 @@ bool checkOne(const char* what, const std::string& path) {
     return false;
 }
 
+// Two names for one regular file: the same file already there, or the same path once resolved.
+bool sameFile(const std::string& a, const std::string& b) {
+    struct stat sa {
+    }, sb{};
+    const bool aThere = ::stat(a.c_str(), &sa) == 0, bThere = ::stat(b.c_str(), &sb) == 0;
+    if ((aThere && !S_ISREG(sa.st_mode)) || (bThere && !S_ISREG(sb.st_mode)))
+        return false;
+    if (aThere && bThere)
+        return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+    std::error_code ea, eb;
+    const std::filesystem::path ca = std::filesystem::weakly_canonical(a, ea);
+    const std::filesystem::path cb = std::filesystem::weakly_canonical(b, eb);
+    return !ea && !eb && ca == cb;
+}
+
+struct Output {
+    std::string flag;
+    std::string path;
+};
+
+std::vector<Output> outputsOf(const Options& o) {
+    std::vector<Output> outputs;
+    if (!o.summaryJson.empty())
+        outputs.push_back({"--summary-json", o.summaryJson});
+    if (!o.recordFile.empty())
+        outputs.push_back({"--record", o.recordFile});
+    for (const ScreenshotRequest& shot : o.screenshots)
+        outputs.push_back({"--screenshot", shot.file});
+    return outputs;
+}
+
 } // namespace
+
+bool outputsApart(const Options& o, const std::string& dataDir) {
+    const std::vector<Output> outputs = outputsOf(o);
+    std::vector<std::string> saved;
+    if (!dataDir.empty())
+        for (const char* name : {"settings.xml", "settings.xml.lock"})
+            saved.push_back((std::filesystem::path(dataDir) / name).string());
+    bool apart = true;
+    for (size_t i = 0; i < outputs.size(); ++i) {
+        for (size_t j = i + 1; j < outputs.size(); ++j) {
+            if (sameFile(outputs[i].path, outputs[j].path)) {
+                std::fprintf(stderr, "vorlaskade: %s and %s name the same file %s (see --help)\n",
+                             outputs[i].flag.c_str(), outputs[j].flag.c_str(),
+                             outputs[j].path.c_str());
+                apart = false;
+            }
+        }
+        for (const std::string& file : saved) {
+            if (sameFile(outputs[i].path, file)) {
+                std::fprintf(stderr,
+                             "vorlaskade: %s %s would write over the saved state %s (see --help)\n",
+                             outputs[i].flag.c_str(), outputs[i].path.c_str(), file.c_str());
+                apart = false;
+            }
+        }
+    }
+    return apart;
+}
 
 bool canWriteOutput(const std::string& path, std::string& error) {
     struct stat st;
@@ -71,6 +134,7 @@ bool writeOutputFile(const std::string& path, const std::string& text, std::stri
     const bool closed = std::fclose(file) == 0;
     if (!written || !closed) {
         error = reason(path, written ? errno : writeError);
+        engine::removeCutOutput(path);
         return false;
     }
     return true;

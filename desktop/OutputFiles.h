@@ -28,6 +28,11 @@ bool canWriteOutput(const std::string& path, std::string& error);
 // written and returns false then.
 bool checkOutputs(const Options& options);
 
+// False (one line on stderr for each) when two outputs name one file, or an output names the
+// saved state in `dataDir` (its settings file or that file's lock): a run would write one over
+// the other. Devices and FIFOs (/dev/null) may be named by several.
+bool outputsApart(const Options& options, const std::string& dataDir);
+
 // Replaces `path` with `text`; a failure at any step (open, write, close: a full disk often shows
 // only there) gives false with `error` set.
 bool writeOutputFile(const std::string& path, const std::string& text, std::string& error);

@@ -64,6 +64,15 @@ bool resolveDataDir(const Options& o, std::unique_ptr<ScratchFolder>& scratch, s
     return true;
 }
 
+// The folder the run will save in, when the options or the environment name one: an output may
+// not be aimed at its save. (The player's own folder is checked once it is known, in setUp.)
+std::string namedDataDir(const Options& o) {
+    if (!o.dataDir.empty())
+        return o.dataDir;
+    const char* env = std::getenv("VORLASKADE_DATA_DIR");
+    return env ? env : "";
+}
+
 // False (said on stderr) when the summary line or its JSON file could not be written.
 bool writeSummary(const Options& o, const shell::Summary& summary) {
     std::printf("%s\n", shell::summaryLine(summary).c_str());
@@ -144,6 +153,10 @@ bool Shell::loadReplay(std::optional<shell::Recording>& replay) const {
                      error.c_str());
         return false;
     }
+    // Said before the replay starts, so that a divergence later is no surprise.
+    if (const std::string other = shell::anotherBuild(*replay, game::gameBuild()); !other.empty())
+        std::fprintf(stderr, "vorlaskade: replaying %s: %s\n", o_.replayFile.c_str(),
+                     other.c_str());
     return true;
 }
 
@@ -200,6 +213,8 @@ bool Shell::setUp() {
     std::string dataDir;
     if (!resolveDataDir(o_, scratch_, dataDir))
         return false;
+    if (namedDataDir(o_).empty() && !scratch_ && !outputsApart(o_, dataDir))
+        return false; // aimed at the player's own save
     if (dataDir.empty())
         engine::Settings::instance().openWithoutFile();
     Session::Options launch = match_->launchOptions();
@@ -290,8 +305,9 @@ ExitStatus Shell::finish() {
     if (o_.headless || o_.autoplay || match_->replaying() || !o_.summaryJson.empty())
         written = writeSummary(o_, match_->summary()) && written;
     if (match_->diverged()) {
-        std::fprintf(stderr, "vorlaskade: replay diverged from the recording at frame %lu\n",
-                     match_->divergedAt());
+        std::fprintf(stderr, "vorlaskade: replay diverged from the recording at frame %lu%s\n",
+                     match_->divergedAt(),
+                     match_->replayFromAnotherBuild() ? " (it comes from another build)" : "");
         return EXIT_DIVERGED;
     }
     return written ? EXIT_OK : EXIT_OUTPUT_FAILED;
@@ -318,6 +334,8 @@ unsigned long Shell::lastFrame() const {
 }
 
 int Shell::run() {
+    if (!outputsApart(o_, namedDataDir(o_)))
+        return EXIT_BAD_USAGE;
     if (!checkOutputs(o_))
         return EXIT_OUTPUT_FAILED;
     std::optional<shell::Recording> replay;

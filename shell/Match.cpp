@@ -91,9 +91,14 @@ void Match::afterFrame() {
     checkReplay(frame);
 }
 
+bool Match::replayFromAnotherBuild() const {
+    return replay_ && replay_->build != game::gameBuild();
+}
+
 Recording Match::recording() const {
     Recording r;
     r.gameVersion = game::gameVersion();
+    r.build = game::gameBuild();
     r.seed = seed_;
     r.mode = mode_;
     r.frames = engine::App::instance().getTotalFrames();

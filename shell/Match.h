@@ -57,6 +57,8 @@ public:
     bool diverged() const { return divergedAt_ != 0; }
     unsigned long divergedAt() const { return divergedAt_; }
     bool replaying() const { return replay_.has_value(); }
+    // The recording being replayed was made by another build (or one that did not note it).
+    bool replayFromAnotherBuild() const;
     // How many frames the recording being replayed lasts (0 when not replaying).
     unsigned long replayFrames() const { return replay_ ? replay_->frames : 0; }
     // What was played so far, as a recording (its fingers only when recording was asked for).

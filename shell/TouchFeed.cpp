@@ -2,6 +2,7 @@
 
 #include "engine/core/App.h"
 #include "engine/core/FileUtils.h"
+#include "engine/core/Format.h"
 
 #include <algorithm>
 #include <charconv>
@@ -14,7 +15,9 @@ namespace shell {
 
 namespace {
 
-constexpr const char* kMagic = "vorlaskade-recording 1";
+constexpr const char* kMagic = "vorlaskade-recording 2";
+// The first format: no build line.
+constexpr const char* kFirstMagic = "vorlaskade-recording 1";
 
 char phaseLetter(TouchPhase p) {
     switch (p) {
@@ -83,6 +86,7 @@ std::string formatRecording(const Recording& r) {
     std::ostringstream out;
     out << kMagic << '\n'
         << "version " << r.gameVersion << '\n'
+        << "build " << r.build << '\n'
         << "seed " << r.seed << '\n'
         << "mode " << r.mode << '\n'
         << "frames " << r.frames << '\n'
@@ -111,7 +115,10 @@ bool saveRecording(const std::string& path, const Recording& r) {
         return false;
     const bool written =
         std::fwrite(text.data(), 1, text.size(), file) == text.size() && std::fflush(file) == 0;
-    return std::fclose(file) == 0 && written;
+    if (std::fclose(file) == 0 && written)
+        return true;
+    engine::removeCutOutput(path);
+    return false;
 }
 
 namespace {
@@ -121,7 +128,15 @@ class RecordingReader {
 public:
     RecordingReader(const std::string& text, std::string& error) : in_(text), error_(error) {}
 
-    bool nextLine(std::string& line) { return bool(std::getline(in_, line)); }
+    // A line without its end, "\n" or "\r\n" (a recording that passed through an editor or a
+    // mail on another system).
+    bool nextLine(std::string& line) {
+        if (!std::getline(in_, line))
+            return false;
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        return true;
+    }
     // The last line read had no newline: the file was cut short.
     bool cutShort() const { return in_.eof(); }
     bool fail(std::string why) {
@@ -160,13 +175,15 @@ constexpr size_t kMaxCount = 100'000'000; // events or checkpoints: more is a da
 bool readHeader(RecordingReader& in, const std::string& expectedVersion, Recording& r,
                 size_t& events) {
     std::string line;
-    if (!in.nextLine(line) || line != kMagic)
+    if (!in.nextLine(line) || (line != kMagic && line != kFirstMagic))
         return in.fail("not a Vorlaskade recording");
     if (!in.word("version", r.gameVersion))
         return in.fail("recording is truncated or damaged (no version line)");
     if (r.gameVersion != expectedVersion)
-        return in.fail("recording was made by version " + r.gameVersion + ", this is " +
-                       expectedVersion);
+        return in.fail("recording was made by version " + engine::printable(r.gameVersion, 40) +
+                       ", this is " + expectedVersion);
+    if (line == kMagic && !in.word("build", r.build))
+        return in.fail("recording is truncated or damaged (no build line)");
     unsigned mode = 0;
     if (!in.number("seed", r.seed) || !in.number("mode", mode) || !in.number("frames", r.frames) ||
         !in.number("events", events))
@@ -252,6 +269,17 @@ std::optional<Recording> parseRecording(const std::string& text, const std::stri
         return std::nullopt;
     }
     return r;
+}
+
+std::string anotherBuild(const Recording& r, const std::string& build) {
+    if (r.build == build)
+        return "";
+    if (r.build.empty())
+        return "it was made by a build of " + r.gameVersion +
+               " that did not note its identity; this is build " + build +
+               ": the replay may diverge";
+    return "it was made by build " + engine::printable(r.build, 40) + " of " + r.gameVersion +
+           "; this is build " + build + ": the replay may diverge";
 }
 
 std::optional<Recording> loadRecording(const std::string& path, const std::string& expectedVersion,

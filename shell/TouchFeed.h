@@ -35,15 +35,19 @@ private:
 
 // A recorded run: the seed, the start mode and every touch with its frame.
 //
-// The file is text: "vorlaskade-recording 1", then "version V", "seed S" (0 to 4294967295),
+// The file is text: "vorlaskade-recording 2", then "version V", "build B" (the recording
+// build's game::gameBuild), "seed S" (0 to 4294967295),
 // "mode M" (0 front page, 1 offline, 2 online), "frames F" (at most kMaxFrames), "events N" and N
 // lines "FRAME PHASE ID X Y" (frames in order, none past F), "checkpoints N" and N lines
-// "FRAME HASH" (none past F), and "end". A file is at most kMaxBytes long.
+// "FRAME HASH" (none past F), and "end". A file is at most kMaxBytes long. Lines may end in
+// "\r\n". Recordings of the first format ("vorlaskade-recording 1", no build line) are read
+// with an empty build.
 struct Recording {
     static constexpr unsigned long kMaxFrames = 30ul * 60 * 60 * 24; // a day at 30 frames/s
     static constexpr size_t kMaxBytes = size_t(256) << 20;
 
     std::string gameVersion;
+    std::string build; // "" in a recording of the first format
     unsigned seed = 0;
     int mode = 0;
     unsigned long frames = 0;
@@ -60,7 +64,13 @@ bool saveRecording(const std::string& path, const Recording& recording);
 std::optional<Recording> parseRecording(const std::string& text, const std::string& expectedVersion,
                                         std::string& error);
 // Reads a regular file of at most kMaxBytes; anything else is refused with the reason.
+// A recording of another build of the same version is read: whether it may be replayed is the
+// caller's call (anotherBuild below says so).
 std::optional<Recording> loadRecording(const std::string& path, const std::string& expectedVersion,
                                        std::string& error);
+
+// "" when `recording` was made by `build`; otherwise one line saying it comes from another build
+// (or one that did not note its build) and may diverge.
+std::string anotherBuild(const Recording& recording, const std::string& build);
 
 } // namespace shell

@@ -132,6 +132,13 @@ std::optional<std::string> refuse(std::string& error, int err, std::string why) 
 
 } // namespace
 
+void removeCutOutput(const std::string& path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+        ::unlink(path.c_str());
+    }
+}
+
 bool locksUnsupported(int error) {
     return error == ENOLCK || error == EOPNOTSUPP || error == ENOSYS;
 }

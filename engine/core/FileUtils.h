@@ -30,6 +30,11 @@ std::optional<std::string> readRegularFile(const std::string& path, size_t maxBy
 // FUSE file systems): a lock that cannot be had there says nothing of another holder.
 bool locksUnsupported(int error);
 
+// After a write into `path` failed part way (a full disk, a file size limit), removes the cut
+// file when `path` is a regular file (never a device, a FIFO or what a link points to), so that
+// nothing half written is left where a whole file was asked for.
+void removeCutOutput(const std::string& path);
+
 class FileUtils {
 public:
     static FileUtils& instance();

@@ -1,5 +1,6 @@
 #include "engine/core/Log.h"
 
+#include "engine/core/Format.h"
 #include "engine/core/detail/VFormat.h"
 
 #include <cstdarg>
@@ -43,7 +44,9 @@ void emit(LogLevel level, const char* tag, const std::string& text) {
     std::lock_guard<std::recursive_mutex> lock(s.mutex);
     if (level >= s.minimum) {
         // One fprintf per line keeps lines from different threads whole.
-        std::fprintf(stderr, "[%s] %s: %s\n", levelName(level), tag, text.c_str());
+        // Whatever a line quotes (a path, a value read from a file) reaches the terminal as text,
+        // never as a command to it.
+        std::fprintf(stderr, "[%s] %s: %s\n", levelName(level), tag, withoutControls(text).c_str());
     }
     if (s.sink) {
         // A copy, so a sink that replaces the sink is not destroyed while it runs.

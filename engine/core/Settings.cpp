@@ -273,8 +273,9 @@ void Settings::warnAboutUnreadableValues() const {
     for (const auto& [key, stored] : values_) {
         if (!stored.empty() && isUnreadableValue(stored)) {
             logTagged(LogLevel::WARN, kTag,
-                      "%s: the %s value of %s is not valid (\"%s\"); its default is used",
-                      path_.c_str(), typeName(stored[0]), key.c_str(), stored.c_str() + 1);
+                      "%s: the %s value of %s is not valid (%s); its default is used",
+                      path_.c_str(), typeName(stored[0]), printable(key).c_str(),
+                      quoted(stored.substr(1)).c_str());
         }
     }
 }

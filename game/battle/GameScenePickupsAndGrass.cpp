@@ -10,6 +10,7 @@
 #include "game/objects/TankObject.h"
 #include "game/objects/TankParts.h"
 #include "game/objects/ToolsForTank.h"
+#include "game/state/Saturating.h"
 #include "game/widgets/ProgressView.h"
 
 #include <algorithm>
@@ -81,8 +82,8 @@ void GameScene::collectPickupByBot(ToolsForTank* tool, EnemyTankObject* bot) {
         bot->chasingPickup = false;
         setHitAnimation(body.x, body.y, "level_stone.plist", "level_stone.png", "level_stone_", 11,
                         false, false, 2.0f, 0.05f);
-        bot->experience = int(float(bot->experience) + bot->expBonus);
-        bot->score = int(float(bot->score) + bot->expBonus);
+        bot->experience = toIntSaturating(float(bot->experience) + bot->expBonus);
+        bot->score = toIntSaturating(float(bot->score) + bot->expBonus);
         checkBotLevelUp(bot, false);
     }
 }
@@ -99,9 +100,9 @@ void GameScene::collectPickupByHero(ToolsForTank* tool) {
         playSound("sound/chijingyan.mp3");
         setHitAnimation(body.x, body.y, "level_stone.plist", "level_stone.png", "level_stone_", 11,
                         false, false, 2.0f, 0.05f);
-        hero->experience += hero->expBonus;
+        hero->experience = addSaturating(hero->experience, hero->expBonus);
         level_pProgressView->setCurrentProgress(float(hero->experience));
-        hero->score += hero->expBonus;
+        hero->score = addSaturating(hero->score, hero->expBonus);
         checkHeroLevelUp(true);
     }
 }

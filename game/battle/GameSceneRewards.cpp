@@ -11,6 +11,7 @@
 #include "game/objects/EnemyTankObject.h"
 #include "game/objects/TankLife.h"
 #include "game/objects/TankObject.h"
+#include "game/state/Saturating.h"
 #include "game/widgets/ProgressView.h"
 
 #include <algorithm>
@@ -25,7 +26,8 @@ constexpr int kKillScore = 100;
 
 // A kill pays a tenth of the victim's score on top of the fixed reward.
 int scoreAfterKill(int killerScore, int victimScore) {
-    return int(float(victimScore) * 0.1f + float(killerScore + kKillScore));
+    return toIntSaturating(float(victimScore) * 0.1f +
+                           float(addSaturating(killerScore, kKillScore)));
 }
 
 void forEachShooter(int shooterId, const std::function<void(EnemyTankObject*)>& fn) {
@@ -38,7 +40,7 @@ void forEachShooter(int shooterId, const std::function<void(EnemyTankObject*)>& 
 void GameScene::rewardHeroHitOnBot(BulletObject* bullet, EnemyTankObject* bot) {
     TankObject* hero = tankHero;
     const float p = bullet->power;
-    hero->score = int(float(hero->score) + p);
+    hero->score = toIntSaturating(float(hero->score) + p);
     if (hero->hitRecoverRate != 0 && hero->life < hero->maxLife) {
         tankparts::regainLife(*hero, p * hero->hitRecoverRate);
     }
@@ -46,7 +48,7 @@ void GameScene::rewardHeroHitOnBot(BulletObject* bullet, EnemyTankObject* bot) {
         return;
 
     ++killCount;
-    matchCoins += kKillCoins;
+    matchCoins = addSaturating(matchCoins, kKillCoins);
     coinLabel->setString(format("%d", matchCoins));
     const Vec2 turret = bot->turretSprite->getPosition();
     for (float dx : {-10.f, 10.f}) {
@@ -58,7 +60,7 @@ void GameScene::rewardHeroHitOnBot(BulletObject* bullet, EnemyTankObject* bot) {
                              CallFuncN::create([this](Node* n) { removeTankFireSprite(n); })));
     }
     hero->score = scoreAfterKill(hero->score, bot->score);
-    hero->experience += kKillExperience;
+    hero->experience = addSaturating(hero->experience, kKillExperience);
     level_pProgressView->setCurrentProgress(float(hero->experience));
     checkHeroLevelUp(false);
 }
@@ -66,18 +68,18 @@ void GameScene::rewardHeroHitOnBot(BulletObject* bullet, EnemyTankObject* bot) {
 void GameScene::rewardBotHitOnBot(BulletObject* bullet, EnemyTankObject* victim) {
     const float p = bullet->power;
     forEachShooter(bullet->shooterId, [&](EnemyTankObject* Z) {
-        Z->score = int(float(Z->score) + p);
+        Z->score = toIntSaturating(float(Z->score) + p);
         if (victim->life > 0)
             return;
         Z->score = scoreAfterKill(Z->score, victim->score);
-        Z->experience += kKillExperience;
+        Z->experience = addSaturating(Z->experience, kKillExperience);
         checkBotLevelUp(Z, true);
     });
 }
 
 void GameScene::rewardBotHitOnHero(BulletObject* bullet) {
     forEachShooter(bullet->shooterId, [&](EnemyTankObject* Z) {
-        Z->score = int(float(Z->score) + Z->attackPower);
+        Z->score = toIntSaturating(float(Z->score) + Z->attackPower);
         if (tankHero->life <= 0)
             Z->score = scoreAfterKill(Z->score, tankHero->score);
     });

@@ -9,6 +9,7 @@
 #include "game/frontend/CareUserPage.h"
 #include "game/objects/RandomDraw.h"
 #include "game/state/DateSave.h"
+#include "game/state/Saturating.h"
 
 #include <cmath>
 
@@ -112,7 +113,7 @@ void FirstPage::addCoin800() {
 // A coin that never lands (the player left the page) is never credited.
 void FirstPage::addLabelCoin(Node* node) {
     node->removeFromParent();
-    DateSave::coinNumber += kCoinValue;
+    DateSave::coinNumber = addSaturating(DateSave::coinNumber, kCoinValue);
     DateSave::saveData();
     refreshCoinLabel();
 }

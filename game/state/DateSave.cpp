@@ -1,6 +1,7 @@
 #include "game/state/DateSave.h"
 
 #include "engine/core/Settings.h"
+#include "game/state/Saturating.h"
 
 #include <cassert>
 #include <climits>
@@ -169,17 +170,6 @@ static_assert(sizeof kEntries / sizeof kEntries[0] ==
               "the saved state has the game's 46 values and the options");
 
 constexpr char kSeparator = '|';
-
-// Stored scores and positions are kept as they are, however large, so sums saturate instead of
-// overflowing.
-int addSaturating(int a, long long b) {
-    const long long sum = static_cast<long long>(a) + b;
-    if (sum > INT_MAX)
-        return INT_MAX;
-    if (sum < INT_MIN)
-        return INT_MIN;
-    return static_cast<int>(sum);
-}
 
 } // namespace
 

@@ -117,6 +117,55 @@ file_size)
     [ ! -e "$path" ] || fail "'$out' left a cut file ($(stat -c %s "$path") bytes)"
   done
   ;;
+outputs)
+  # Outputs aimed at one file, or at the run's own save, are refused before anything is played:
+  # a run never writes its JSON over a screenshot or over the player's state.
+  mkdir -p "$work/d"
+  echo '<settings/>' > "$work/d/settings.xml"
+  ln -s "$work/d/settings.xml" "$work/link.json"
+  for args in "--summary-json $work/o.png --screenshot 5:$work/o.png" \
+      "--record $work/x --summary-json $work/./x" \
+      "--summary-json $work/d/settings.xml" "--record $work/link.json" \
+      "--screenshot 5:$work/s.png --screenshot 9:$work/s.png"; do
+    run timeout 60 "$bin" --headless --frames 100000000 --data-dir "$work/d" $args > /dev/null 2> "$work/o.err"
+    [ "$status" -eq 2 ] || fail "'$args' exited $status"
+    grep -q "name the same file\|would write over the saved state" "$work/o.err" || fail "'$args' said nothing"
+  done
+  [ "$(cat "$work/d/settings.xml")" = "<settings/>" ] || fail "the save was touched"
+  # Through the environment's folder as well; devices may be named twice.
+  run env VORLASKADE_DATA_DIR="$work/d" timeout 60 "$bin" --headless --frames 100000000 --summary-json "$work/d/settings.xml" > /dev/null 2> "$work/o.err"
+  [ "$status" -eq 2 ] || fail "the environment's save exited $status"
+  run "$bin" --headless --frames 30 --data-dir "$work/e" --summary-json /dev/null --record /dev/null > /dev/null 2> "$work/o.err"
+  [ "$status" -eq 0 ] || fail "/dev/null twice exited $status"
+  ;;
+recordings)
+  # A recording with CRLF line ends replays like the original; one of another build says so
+  # before it starts; what a file says reaches the terminal escaped and cut.
+  "$bin" --headless --autoplay --seed 11 --frames 600 --record "$work/m.rec" --data-dir "$work/a" > "$work/rec.out" 2>/dev/null
+  sed 's/$/\r/' "$work/m.rec" > "$work/crlf.rec"
+  run "$bin" --headless --replay "$work/crlf.rec" --data-dir "$work/b" > "$work/rep.out" 2> "$work/rep.err"
+  [ "$status" -eq 0 ] || fail "the CRLF recording exited $status"
+  [ "$(grep -o 'hash=.*' "$work/rec.out")" = "$(grep -o 'hash=.*' "$work/rep.out")" ] || fail "the CRLF replay played another match"
+  [ ! -s "$work/rep.err" ] || fail "a recording of this build was questioned"
+  sed 's/^build .*/build 0000000000000000/' "$work/m.rec" > "$work/other.rec"
+  run "$bin" --headless --replay "$work/other.rec" --data-dir "$work/c" > /dev/null 2> "$work/other.err"
+  [ "$status" -eq 0 ] || fail "another build's recording exited $status"
+  grep -q "made by build 0000000000000000 of .*the replay may diverge" "$work/other.err" || fail "another build was not told"
+  printf '\e]0;owned\a' > "$work/v1"; printf '\e[2J' > "$work/v2"; head -c 1000000 /dev/zero | tr '\0' v > "$work/v3"
+  for version in "$work"/v[123]; do
+    { head -n 1 "$work/m.rec"; printf 'version '; cat "$version"; echo; tail -n +3 "$work/m.rec"; } > "$work/bad.rec"
+    run "$bin" --headless --replay "$work/bad.rec" > /dev/null 2> "$work/bad.err"
+    [ "$status" -eq 1 ] || fail "a hostile version exited $status"
+    ! grep -q $'\e\|\a' "$work/bad.err" || fail "a raw escape reached the terminal"
+    [ "$(wc -c < "$work/bad.err")" -lt 400 ] || fail "a huge version line was not cut"
+  done
+  # A saved value with escape sequences in it is shown escaped too.
+  mkdir -p "$work/s"
+  printf '<settings><entry key="coinNumber" type="int">\033[2J\033]0;owned\007</entry></settings>' > "$work/s/settings.xml"
+  run "$bin" --headless --frames 2 --data-dir "$work/s" > /dev/null 2> "$work/s.err"
+  grep -q 'not valid ("\\x1b\[2J' "$work/s.err" || fail "the value was not shown escaped"
+  ! grep -q $'\e\|\a' "$work/s.err" || fail "a raw escape reached the terminal"
+  ;;
 *)
   echo "unknown check $check"; exit 2
   ;;

@@ -13,6 +13,7 @@ namespace {
 shell::Recording sample() {
     shell::Recording r;
     r.gameVersion = "1.2.3";
+    r.build = "00112233aabbccdd";
     r.seed = 7;
     r.mode = 1;
     r.frames = 300;
@@ -51,6 +52,60 @@ TEST(RecordingTest, RoundTripKeepsEveryTouchExactly) {
     EXPECT_EQ(back->checkpoints, sample().checkpoints);
 }
 
+// The same recording read back whatever its line ends, and a recording of the first format (no
+// build line) still read, with its build unknown.
+TEST(RecordingTest, ReadsCrlfLinesAndTheFirstFormat) {
+    std::string crlf;
+    for (char c : saved(sample()))
+        crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    std::string first =
+        replaced(saved(sample()), "vorlaskade-recording 2", "vorlaskade-recording 1");
+    first = replaced(first, "build 00112233aabbccdd\n", "");
+    const struct {
+        std::string text;
+        std::string build;
+    } cases[] = {{crlf, "00112233aabbccdd"}, {first, ""}};
+    for (const auto& c : cases) {
+        std::string error;
+        auto back = shell::parseRecording(c.text, "1.2.3", error);
+        ASSERT_TRUE(back) << error;
+        EXPECT_EQ(back->events, sample().events);
+        EXPECT_EQ(back->checkpoints, sample().checkpoints);
+        EXPECT_EQ(back->build, c.build);
+    }
+}
+
+// A recording says which build made it; one from another build (or of the first format) is told
+// as such before a replay starts.
+TEST(RecordingTest, TellsARecordingOfAnotherBuild) {
+    std::string error;
+    auto back = shell::parseRecording(saved(sample()), "1.2.3", error);
+    ASSERT_TRUE(back) << error;
+    EXPECT_EQ(shell::anotherBuild(*back, "00112233aabbccdd"), "");
+    const std::string other = shell::anotherBuild(*back, "ffffffffffffffff");
+    EXPECT_NE(other.find("build 00112233aabbccdd of 1.2.3"), std::string::npos) << other;
+    EXPECT_NE(other.find("may diverge"), std::string::npos) << other;
+    back->build.clear();
+    EXPECT_NE(shell::anotherBuild(*back, "ffffffffffffffff").find("did not note"),
+              std::string::npos);
+}
+
+// What a file says reaches the terminal as text: escape sequences in a version line are shown
+// escaped, and a huge one is cut.
+TEST(RecordingTest, AHostileVersionLineIsEscapedAndCut) {
+    const std::string text = saved(sample());
+    for (const std::string& version :
+         {std::string("\x1b]0;owned\x07"), std::string("\x1b[2J"), std::string(1'000'000, 'v')}) {
+        std::string error;
+        EXPECT_FALSE(shell::parseRecording(replaced(text, "version 1.2.3", "version " + version),
+                                           "1.2.3", error));
+        EXPECT_EQ(error.find('\x1b'), std::string::npos) << error;
+        EXPECT_EQ(error.find('\x07'), std::string::npos) << error;
+        EXPECT_LT(error.size(), 200u);
+        EXPECT_NE(error.find("made by version"), std::string::npos) << error;
+    }
+}
+
 TEST(RecordingTest, RefusesOtherVersionsAndDamagedFiles) {
     std::string text = saved(sample());
     struct Case {
@@ -63,6 +118,7 @@ TEST(RecordingTest, RefusesOtherVersionsAndDamagedFiles) {
         {"empty", "", "not a"},
         {"truncated events", text.substr(0, text.find("42 e")), "truncated"},
         {"truncated end", text.substr(0, text.size() - 4), "truncated"},
+        {"no build line", replaced(text, "build 00112233aabbccdd\n", ""), "no build line"},
         {"damaged event", std::string(text).replace(text.find("42 e"), 4, "42 z"), "damaged"},
         {"position beyond a float", std::string(text).replace(text.find("250.1"), 5, "2e53"),
          "damaged"},

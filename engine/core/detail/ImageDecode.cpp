@@ -255,6 +255,7 @@ bool writePng(const std::string& path, int width, int height, const std::vector<
     if (setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
         std::fclose(file);
+        removeCutOutput(path);
         return false;
     }
     png_init_io(png, file);
@@ -269,6 +270,7 @@ bool writePng(const std::string& path, int width, int height, const std::vector<
     // A full disk shows only when the buffered rows go out.
     if (std::fclose(file) != 0) {
         error = "could not write " + path;
+        removeCutOutput(path);
         return false;
     }
     return true;
@@ -475,8 +477,10 @@ bool writePngFile(const std::string& path, int width, int height, const std::vec
         return false;
     }
     bool ok = IMG_SavePNG(s, path.c_str()) == 0;
-    if (!ok)
+    if (!ok) {
         error = IMG_GetError();
+        removeCutOutput(path);
+    }
     SDL_FreeSurface(s);
     return ok;
 #endif

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <map>
 #include <string_view>
+#include <system_error>
 #include <thread>
 #include <tuple>
 #include <utility>
@@ -539,7 +540,11 @@ void loadFontLibraryAhead() {
 #ifdef VORLASKADE_FONT_LIBRARY
     // Whoever asks for the calls meanwhile waits for this load rather than making another; the
     // thread ends with it.
-    std::thread([] { fontCalls(); }).detach();
+    try {
+        std::thread([] { fontCalls(); }).detach();
+    } catch (const std::system_error&) {
+        // No thread to be had: the first label loads the library itself.
+    }
 #endif
 }
 

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -52,6 +53,18 @@ bool showsNothingUnasked(const SdlPlatform::Options& options) {
     if (options.hidden || SDL_GetHint(SDL_HINT_VIDEODRIVER) || !driver)
         return false;
     return std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0;
+}
+
+// Where no thread can be started (a sandbox's process limit), Mesa's software rasteriser would
+// wait for ever for helpers it could not start: it is asked to draw on the calling thread then.
+void drawInlineWithoutThreads() {
+#ifndef __EMSCRIPTEN__
+    try {
+        std::thread([] {}).join();
+    } catch (const std::system_error&) {
+        setenv("LP_NUM_THREADS", "0", 0);
+    }
+#endif
 }
 
 // SDL reads the class when its video starts; a class the user's environment names stays.
@@ -98,6 +111,7 @@ std::unique_ptr<SdlPlatform> SdlPlatform::create(const Options& options) {
 bool SdlPlatform::open(const Options& options) {
     // Touch screens also send emulated mouse events; we read their fingers instead.
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    drawInlineWithoutThreads();
     nameWindowClass(options.appId);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         logTagged(LogLevel::ERROR, "platform", "SDL video could not start: %s", SDL_GetError());
@@ -165,13 +179,18 @@ void SdlPlatform::startWarmUp() {
     // A context is current on one thread at a time: it moves to the warm-up and back.
     if (SDL_GL_MakeCurrent(asWindow(window_), nullptr) != 0)
         return;
-    warmingUp_ =
-        std::thread([window = asWindow(window_), context = context_, renderer = renderer_.get()] {
-            if (SDL_GL_MakeCurrent(window, context) != 0)
-                return; // the first frame makes the drawing code instead
-            renderer->warmUpDrawing();
-            SDL_GL_MakeCurrent(window, nullptr);
-        });
+    try {
+        warmingUp_ = std::thread(
+            [window = asWindow(window_), context = context_, renderer = renderer_.get()] {
+                if (SDL_GL_MakeCurrent(window, context) != 0)
+                    return; // the first frame makes the drawing code instead
+                renderer->warmUpDrawing();
+                SDL_GL_MakeCurrent(window, nullptr);
+            });
+    } catch (const std::system_error&) {
+        // No thread to be had: the context stays here and the first frame makes the drawing code.
+        SDL_GL_MakeCurrent(asWindow(window_), context_);
+    }
 #endif
 }
 

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 using engine::Vec2;
 
 namespace {
@@ -107,4 +109,29 @@ TEST(GameSceneRewards, ABotKillLevelsTheShooterWithItsFirstCardAndKeepsTheLast) 
     EXPECT_EQ(shooter->upgradePool->count(), 1u);
     EXPECT_FLOAT_EQ(shooter->attackPower, attack);
     EXPECT_FLOAT_EQ(shooter->defense, defense);
+}
+
+// Scores, experience and coins at the end of int stay there instead of wrapping round.
+TEST(GameSceneRewards, RewardsAtTheLargestIntSaturate) {
+    BattleFixture battle(2);
+    GameScene* layer = battle.build();
+    EnemyTankObject* bot = enemyList->objectAtIndex(0);
+    EnemyTankObject* other = enemyList->objectAtIndex(1);
+    bot->score = INT_MAX;
+    bot->life = -1;
+    tankHero->score = INT_MAX - 50;
+    tankHero->experience = INT_MAX - 10;
+    tankHero->expToNextLevel = INT_MAX;
+    layer->matchCoins = INT_MAX - 1;
+    layer->rewardHeroHitOnBot(bulletOf(20, tankHero->tankId, false).get(), bot);
+    EXPECT_EQ(tankHero->score, INT_MAX);
+    EXPECT_EQ(layer->matchCoins, INT_MAX);
+    EXPECT_GE(tankHero->experience, 0) << "experience wrapped";
+    other->score = INT_MAX - 5;
+    other->experience = INT_MAX - 5;
+    other->expToNextLevel = INT_MAX;
+    other->attackPower = 1000.f;
+    tankHero->life = 0;
+    layer->rewardBotHitOnHero(bulletOf(10, other->tankId, true).get());
+    EXPECT_EQ(other->score, INT_MAX);
 }

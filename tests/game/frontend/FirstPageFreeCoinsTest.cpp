@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 
 namespace {
@@ -249,3 +250,14 @@ TEST(FirstPageNameBox, TextChangesOfAnotherBoxAreIgnored) {
 }
 
 } // namespace
+
+// A balance near the largest int takes the free coins up to it, never round to a negative one.
+TEST(FirstPageFreeCoins, ThePayoutStopsAtTheLargestBalance) {
+    FrontPageFixture front([] { DateSave::coinNumber = 2147483000; });
+    FirstPage* page = front.build();
+    ASSERT_NE(confirmRating(front, page, 0), nullptr);
+    front.step(60 + 50);
+    EXPECT_EQ(DateSave::coinNumber, INT_MAX);
+    EXPECT_EQ(FrontPageFixture::storedInt("coinNumber"), INT_MAX);
+    EXPECT_EQ(page->coinLabel->getString(), std::to_string(INT_MAX));
+}
