@@ -6,7 +6,7 @@
 // node browser-test.mjs --site build-web/site --native build [--shots DIR] [--phone-shot FILE]
 //   [--only check,check] runs just the named checks (the function names below)
 import { execFileSync } from "node:child_process";
-import { mkdirSync, mkdtempSync, readFileSync, writeFileSync } from "node:fs";
+import { cpSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import os from "node:os";
 import path from "node:path";
 import { parseArgs } from "node:util";
@@ -503,7 +503,8 @@ async function phoneShapes(browser, base) {
 // a first visit, then with the server gone a reload that plays a seeded match to the native hash.
 async function installsAndPlaysOffline(browser) {
   const own = await serve(args.site);
-  const site = `http://127.0.0.1:${own.address().port}`;
+  const port = own.address().port;
+  const site = `http://127.0.0.1:${port}`;
   const viewport = { width: 915, height: 412, deviceScaleFactor: 2.625, isMobile: true, hasTouch: true, isLandscape: true };
   const page = await openPage(browser, `${site}/`, viewport);
   await waitForFrames(page, 10);
@@ -535,7 +536,37 @@ async function installsAndPlaysOffline(browser) {
   const native = runNative(["--autoplay", "--seed", "7", "--frames", String(frames)]);
   check(web.state_hash === native.hash && web.frames === frames, "offline, a reload plays the seeded match to the native hash",
     `web ${web.state_hash} after ${web.frames} frames, native ${native.hash}`);
-  await closeClean(page, "offline");
+
+  // Back online with a newer build at the same address: it is cached beside the running one, the
+  // page offers "restart to update", and a tap restarts into the new build alone.
+  const newer = mkdtempSync(path.join(os.tmpdir(), "vorlaskade-newer-"));
+  cpSync(args.site, newer, { recursive: true });
+  const build = "feedfacefeedface";
+  for (const [file, from] of [["sw.js", /const BUILD = "[0-9a-f]+"/], ["site.json", /"version": "[0-9a-f]+"/]]) {
+    const text = readFileSync(path.join(newer, file), "utf8");
+    writeFileSync(path.join(newer, file), text.replace(from, file === "sw.js" ? `const BUILD = "${build}"` : `"version": "${build}"`));
+    rmSync(path.join(newer, file + ".br"));
+    rmSync(path.join(newer, file + ".gz"));
+  }
+  const again = await serve(newer, port);
+  await page.goto(`${site}/`, { waitUntil: "load" });
+  await waitForFrames(page, 5);
+  await readQuietly(page, "navigator.serviceWorker.getRegistration().then((r) => r.update()).then(() => true)");
+  const offer = await waitFor(page, "the update offer", () => readQuietly(page,
+    `document.getElementById("update").classList.contains("hidden") ? null : document.getElementById("update").textContent`), 30000)
+    .catch((e) => e.message);
+  await page.click("#update").catch(() => {});
+  const caches = await waitFor(page, "the restart into the new build", async () => {
+    const names = await readQuietly(page, "caches.keys()").catch(() => null);
+    const n = await battle(page).catch(() => null);
+    return names && names.length === 1 && names[0].endsWith(build) && n && n.frame > 5 ? names : null;
+  }, 30000).catch((e) => [e.message]);
+  check(/restart to update/.test(offer) && caches.length === 1 && caches[0] === "vorlaskade-" + build,
+    "a newer build is offered with \"restart to update\" and a tap restarts into it, the old build's cache gone", `"${offer}", caches ${caches}`);
+  await closeClean(page, "offline and update");
+  again.closeAllConnections();
+  again.close();
+  rmSync(newer, { recursive: true, force: true });
 }
 
 async function autoplayMatchesNative(browser, base) {
