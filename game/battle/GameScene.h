@@ -88,6 +88,8 @@ public:
     void openOptions();
     // The colour markings of every tank and score row, as the options say.
     void refreshColourMarks();
+    // The sticks on the sides the options say (the drive stick right for a left-handed player).
+    void placeJoysticks();
     // The window or tab lost focus: with the player's focus pause on, a live battle opens its
     // pause panel and holds still until the player presses RESUME (or leaves).
     static void pauseForFocusLoss();
@@ -191,6 +193,8 @@ private:
     void buildField();
     void rollPickups(int column, int row);
     void buildJoysticks();
+    float driveStickX() const;
+    float fireStickX() const;
     void addScoreRow(const char* name, int score, int tankId);
     // Plays a sound effect unless the battle's sounds are off.
     void playSound(const char* file);

@@ -10,6 +10,7 @@
 #include "game/objects/TankObject.h"
 #include "game/state/DateSave.h"
 #include "game/widgets/ColourMarks.h"
+#include "game/widgets/HRocker.h"
 #include "game/widgets/OptionsPanel.h"
 #include "game/widgets/ScoreListObject.h"
 
@@ -34,7 +35,31 @@ GameScene* runningBattle() {
 } // namespace
 
 void GameScene::openOptions() {
-    OptionsPanel::open(this, kOptionsPanelZ, [this] { refreshColourMarks(); });
+    OptionsPanel::open(this, kOptionsPanelZ, [this] {
+        refreshColourMarks();
+        placeJoysticks();
+    });
+}
+
+// A left-handed player drives with the right thumb: the sticks trade places, nothing else.
+float GameScene::driveStickX() const {
+    return (DateSave::isLeftHanded ? 0.8f : 0.2f) * visibleSize.width;
+}
+
+float GameScene::fireStickX() const {
+    return (DateSave::isLeftHanded ? 0.2f : 0.8f) * visibleSize.width;
+}
+
+void GameScene::placeJoysticks() {
+    const float y = 0.3f * visibleSize.height;
+    // Only a stick that changes sides lets go of its finger.
+    if (moveRocker && moveRocker->rockerCenter.x != driveStickX())
+        moveRocker->setRockerCenter(Vec2(driveStickX(), y));
+    if (fireRocker && fireRocker->rockerCenter.x != fireStickX()) {
+        fireRocker->setRockerCenter(Vec2(fireStickX(), y));
+        fireStickActive = false;
+        touchRightRocker_ID = 0;
+    }
 }
 
 void GameScene::refreshColourMarks() {

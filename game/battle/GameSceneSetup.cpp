@@ -300,16 +300,13 @@ void GameScene::addGrass(float x, float y, int kind) {
 }
 
 void GameScene::buildJoysticks() {
-    const float W = visibleSize.width, H = visibleSize.height;
-    // A left-handed player drives with the right thumb: the sticks trade places, nothing else.
-    const float driveX = DateSave::isLeftHanded ? 0.8f : 0.2f;
-    const float fireX = DateSave::isLeftHanded ? 0.2f : 0.8f;
+    const float H = visibleSize.height;
     moveRocker = HRocker::createHRocker("Direction_bt.png", "Direction_bcbak.png",
-                                        Vec2(driveX * W, 0.3f * H));
+                                        Vec2(driveStickX(), 0.3f * H));
     addChild(moveRocker, 201);
     moveRocker->startRocker(true);
     fireRocker =
-        HRocker::createHRocker("fire_in.png", "Direction_bcbak.png", Vec2(fireX * W, 0.3f * H));
+        HRocker::createHRocker("fire_in.png", "Direction_bcbak.png", Vec2(fireStickX(), 0.3f * H));
     addChild(fireRocker, 201);
     fireRocker->startRocker(true);
 }

@@ -38,6 +38,19 @@ HRocker* HRocker::createHRocker(const char* knobImage, const char* baseImage,
     return rocker;
 }
 
+void HRocker::setRockerCenter(engine::Vec2 centre) {
+    rockerCenter = centre;
+    if (auto* base = getChildByTag(kBaseTag))
+        base->setPosition(centre);
+    rockerKnob->stopAllActions();
+    rockerKnob->setPosition(centre);
+    if (isRockerTouched || rockerTouchId != kNoTouch) {
+        isRockerTouched = false;
+        rockerTouchId = kNoTouch;
+        rockerDirection = 0;
+    }
+}
+
 void HRocker::rockerInit(const char* knobImage, const char* baseImage, engine::Vec2 position) {
     auto* base = engine::Sprite::create(baseImage);
     base->setPosition(position);

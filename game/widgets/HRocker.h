@@ -46,6 +46,9 @@ public:
     void startRocker(bool);
     // Hides base and knob; the joystick still claims and follows touches.
     void stopRocker();
+    // Puts the joystick somewhere else (the player swapped the sticks' sides): base and knob
+    // move to the new centre and a finger holding the knob lets go of it.
+    void setRockerCenter(engine::Vec2 centre);
     // Angle from `from` to `to` (counter-clockwise from straight right), stored in rockerAngle.
     // When the points coincide the angle is undefined and rockerAngle keeps its value.
     float getRad(engine::Vec2 from, engine::Vec2 to);

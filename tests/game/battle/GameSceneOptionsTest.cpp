@@ -92,6 +92,27 @@ TEST(GameSceneOptions, LeftHandedSticksTradePlacesAndNothingElseMoves) {
     EXPECT_EQ(left.aimOrigin, right.aimOrigin);
 }
 
+// Switched from the pause panel's options, the sticks trade sides at once.
+TEST(GameSceneOptions, LeftHandedSticksSwapInARunningBattle) {
+    BattleFixture battle(3);
+    GameScene* layer = battle.start();
+    const Vec2 drive = layer->moveRocker->rockerCenter, fire = layer->fireRocker->rockerCenter;
+    layer->addPasueUi();
+    layer->openOptions();
+    ASSERT_NE(OptionsPanel::current(), nullptr);
+    battle.driver().tap(
+        OptionsPanel::current()
+            ->switchOf(OptionsPanel::Row::LEFT_HANDED)
+            ->getParent()
+            ->convertToWorldSpace(
+                OptionsPanel::current()->switchOf(OptionsPanel::Row::LEFT_HANDED)->getPosition()));
+    EXPECT_TRUE(DateSave::isLeftHanded);
+    EXPECT_EQ(layer->moveRocker->rockerCenter, fire);
+    EXPECT_EQ(layer->fireRocker->rockerCenter, drive);
+    EXPECT_EQ(layer->moveRocker->getChildByTag(HRocker::kBaseTag)->getPosition(), fire);
+    EXPECT_EQ(layer->moveRocker->rockerKnob->getPosition(), fire);
+}
+
 TEST(GameSceneOptions, VibrationPulsesOnTheHerosHitsOnlyWhenWanted) {
     struct Case {
         bool vibration;
