@@ -13,7 +13,7 @@ import { parseArgs } from "node:util";
 import { PNG } from "pngjs";
 import puppeteer from "puppeteer-core";
 import { serve } from "../serve.mjs";
-import { recordingChecks } from "./recording-checks.mjs";
+import { shellChecks } from "./shell-checks.mjs";
 
 const { values: args } = parseArgs({
   options: {
@@ -634,7 +634,7 @@ const browser = await puppeteer.launch({
 try {
   const only = args.only ? args.only.split(",") : null;
   for (const step of [plainAddressPlaysWithSound, frontPageMatchesNative, savedStateSurvivesReload, phoneTypesName, phoneShapes, fullStorageIsReported, twoTabsShareOneSave, phoneTwoThumbs, badInputIsExplained, installsAndPlaysOffline, autoplayMatchesNative,
-    ...recordingChecks({ openPage, waitFor, summary, check, closeClean, nativeGame, site: args.site })]) {
+    ...shellChecks({ openPage, waitFor, summary, battle, toCss, check, closeClean, nativeGame, site: args.site })]) {
     if (only && !only.includes(step.name)) continue;
     const t0 = Date.now();
     try {

@@ -1,9 +1,11 @@
-// The same recording on both platforms: a match recorded by the native game replays in the page
+// What the browser takes from the shells' shared core. A left press on the bare field of a battle
+// aims and fires, as on the desktop. The same recording on both platforms: a match recorded by
+// the native game replays in the page
 // (chosen as a player chooses a file, and named in the address) with every checkpoint's battle
 // equal to the recorded one, a damaged checkpoint is caught, and a match recorded in the page,
 // saved through its button, replays natively with every checkpoint equal.
 //
-// browser-test.mjs runs these with its own helpers: recordingChecks({...}) gives the check
+// browser-test.mjs runs these with its own helpers: shellChecks({...}) gives the check
 // functions, each called as check(browser, base).
 import { execFileSync } from "node:child_process";
 import { copyFileSync, existsSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from "node:fs";
@@ -13,7 +15,7 @@ import path from "node:path";
 const kFrames = 900; // 30 checkpoints, a battle with shots and kills
 const kSeed = 9;
 
-export function recordingChecks({ openPage, waitFor, summary, check, closeClean, nativeGame, site }) {
+export function shellChecks({ openPage, waitFor, summary, battle, toCss, check, closeClean, nativeGame, site }) {
   const work = mkdtempSync(path.join(os.tmpdir(), "vorlaskade-recordings-"));
   const viewport = { width: 960, height: 640, deviceScaleFactor: 1 };
 
@@ -91,5 +93,33 @@ export function recordingChecks({ openPage, waitFor, summary, check, closeClean,
       JSON.parse(readFileSync(json, "utf8")), s.state_hash);
   }
 
-  return [nativeRecordingReplaysInThePage, pageRecordingReplaysNatively];
+  // The most hero shells in flight while `ms` pass.
+  async function mostHeroShells(page, ms) {
+    let most = 0;
+    for (const end = Date.now() + ms; Date.now() < end; ) {
+      most = Math.max(most, (await battle(page)).hero_bullets);
+      await new Promise((r) => setTimeout(r, 50));
+    }
+    return most;
+  }
+
+  async function leftButtonAimsOnTheBareField(browser, base) {
+    const page = await openPage(browser, `${base}/?seed=7&mode=offline&mute`, viewport);
+    const b = await waitFor(page, "a live battle", async () => {
+      const n = await battle(page);
+      return n && n.live && n.sticks ? n : null;
+    }, 60000);
+    const idle = await mostHeroShells(page, 1000);
+    // Right of the hero, below the score list and above the fire stick: nothing there answers.
+    const at = toCss(b, viewport, { x: 0.7 * b.visible_width, y: 0.45 * b.visible_height });
+    await page.mouse.move(at.x, at.y);
+    await page.mouse.down();
+    const pressed = await mostHeroShells(page, 1500);
+    await page.mouse.up();
+    check(idle === 0 && pressed > 0, "a left press on the bare field aims and fires",
+      `${idle} hero shells before, ${pressed} while pressed`);
+    await closeClean(page, "left button on the bare field");
+  }
+
+  return [leftButtonAimsOnTheBareField, nativeRecordingReplaysInThePage, pageRecordingReplaysNatively];
 }
