@@ -84,10 +84,13 @@ void TouchFeed::deliver(TouchPhase phase, int id, const engine::Vec2& point) {
 
 std::string formatRecording(const Recording& r) {
     std::ostringstream out;
-    out << kMagic << '\n'
-        << "version " << r.gameVersion << '\n'
-        << "build " << r.build << '\n'
-        << "seed " << r.seed << '\n'
+    // A recording that noted no build (one of the first format, read back) is written in that
+    // format again: an empty build line would be refused by the reader.
+    if (r.build.empty())
+        out << kFirstMagic << '\n' << "version " << r.gameVersion << '\n';
+    else
+        out << kMagic << '\n' << "version " << r.gameVersion << '\n' << "build " << r.build << '\n';
+    out << "seed " << r.seed << '\n'
         << "mode " << r.mode << '\n'
         << "frames " << r.frames << '\n'
         << "events " << r.events.size() << '\n';

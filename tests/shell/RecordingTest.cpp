@@ -53,7 +53,7 @@ TEST(RecordingTest, RoundTripKeepsEveryTouchExactly) {
 }
 
 // The same recording read back whatever its line ends, and a recording of the first format (no
-// build line) still read, with its build unknown.
+// build line) still read, with its build unknown, and written back in its own format.
 TEST(RecordingTest, ReadsCrlfLinesAndTheFirstFormat) {
     std::string crlf;
     for (char c : saved(sample()))
@@ -72,6 +72,11 @@ TEST(RecordingTest, ReadsCrlfLinesAndTheFirstFormat) {
         EXPECT_EQ(back->events, sample().events);
         EXPECT_EQ(back->checkpoints, sample().checkpoints);
         EXPECT_EQ(back->build, c.build);
+        // Written out again, it reads back the same (a first-format one stays of that format).
+        auto again = shell::parseRecording(shell::formatRecording(*back), "1.2.3", error);
+        ASSERT_TRUE(again) << error;
+        EXPECT_EQ(again->events, back->events);
+        EXPECT_EQ(again->build, c.build);
     }
 }
 
