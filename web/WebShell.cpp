@@ -40,21 +40,30 @@ constexpr double kFastBudgetMs = 12.0;
 
 class Shell {
 public:
-    Shell(const shell::Options& o, std::optional<shell::Recording> replay)
-        : o_(o), match_(o_, std::move(replay), shell::Timing::DRAWN_BATTLE_FRAMES),
+    Shell(const shell::Options& o, std::optional<shell::Recording> replay, const TimedFrames& timed)
+        : o_(withTimedFrames(o, timed)), timed_(timed),
+          match_(o_, std::move(replay), shell::Timing::DRAWN_BATTLE_FRAMES),
           input_(match_.mapper()) {}
     bool launch();
     void tick();
     std::string battleJson() const;
     std::string savedJson() const;
     const std::string& summary() const { return summary_; }
+    std::string frameTimesJson() const;
     // What was recorded so far, as a recording's file; empty when the run does not record.
     std::string recordingText() const {
         return o_.recordFile.empty() ? "" : shell::formatRecording(match_.recording());
     }
 
 private:
+    // A timed run ends after its last timed frame.
+    static shell::Options withTimedFrames(shell::Options o, const TimedFrames& timed) {
+        if (timed.count > 0)
+            o.frames = long(timed.from + timed.count);
+        return o;
+    }
     std::unique_ptr<engine::Platform> openWindow();
+    void stepTimed(double now);
     void finish();
     // A replay ends with its recording; other runs with their frame count, if they have one.
     bool finished() const {
@@ -65,6 +74,7 @@ private:
     }
 
     shell::Options o_;
+    const TimedFrames timed_;
     shell::Match match_;
     shell::SdlInput input_;
     // After the match: the game is torn down before the pilot and its fingers go.
@@ -78,6 +88,10 @@ private:
     engine::Size shapeLaidOut_; // the canvas size the front page was last laid out for
     void followPageShape();
     std::string summary_;
+    // The timed frames: when each began on the page's clock (ms), how long it took and the part
+    // of it after the scene was drawn (the present), in microseconds.
+    std::vector<double> frameStartMs_, frameUs_, presentUs_;
+    double drawnAt_ = 0;
 };
 
 std::unique_ptr<engine::Platform> Shell::openWindow() {
@@ -128,6 +142,13 @@ bool Shell::launch() {
     flushesKept_ = engine::Settings::instance().flushCount();
     engine::logTagged(engine::LogLevel::INFO, kTag, "%s started, seed %u", game::gameVersion(),
                       match_.seed());
+    if (timed_.count > 0) {
+        frameStartMs_.reserve(timed_.count);
+        frameUs_.reserve(timed_.count);
+        presentUs_.reserve(timed_.count);
+        engine::App::instance().setFrameDrawnCallback(
+            [this](unsigned long, engine::RenderContext&) { drawnAt_ = emscripten_get_now(); });
+    }
     lastTick_ = emscripten_get_now();
     return true;
 }
@@ -144,6 +165,9 @@ void Shell::tick() {
     const double interval = 1000.0 * engine::App::instance().getAnimationInterval();
     if (heldByHint_) {
         due_ = 0; // turning back resumes where it stopped, with nothing to catch up
+    } else if (timed_.count > 0) {
+        stepTimed(now);
+        due_ = 0;
     } else if (o_.fast) {
         // Only the first frame of each batch is drawn: the others would never be seen.
         for (int i = 0; !finished() && emscripten_get_now() - now < kFastBudgetMs; ++i) {
@@ -172,6 +196,45 @@ void Shell::tick() {
     }
     if (finished())
         finish();
+}
+
+// Up to the first timed frame the match plays back to back (drawn, so the drawing code is as
+// warm as a player's); then one frame an animation frame is drawn and timed, so the browser has
+// shown the previous one before the next starts.
+void Shell::stepTimed(double now) {
+    auto& app = engine::App::instance();
+    if (app.getTotalFrames() < timed_.from) {
+        while (app.getTotalFrames() < timed_.from && emscripten_get_now() - now < kFastBudgetMs)
+            match_.step();
+        return;
+    }
+    if (finished())
+        return;
+    match_.feedInput();
+    const double start = emscripten_get_now();
+    app.frame();
+    const double end = emscripten_get_now();
+    match_.afterFrame();
+    frameStartMs_.push_back(start);
+    frameUs_.push_back(1000 * (end - start));
+    presentUs_.push_back(1000 * (end - drawnAt_));
+}
+
+std::string jsonNumbers(const std::vector<double>& values, int decimals = 1) {
+    std::string text = "[";
+    char number[40];
+    for (size_t i = 0; i < values.size(); ++i) {
+        std::snprintf(number, sizeof number, "%s%.*f", i ? "," : "", decimals, values[i]);
+        text += number;
+    }
+    return text + "]";
+}
+
+std::string Shell::frameTimesJson() const {
+    return "{\"from\":" + std::to_string(timed_.from) +
+           ",\"start_ms\":" + jsonNumbers(frameStartMs_, 4) +
+           ",\"wall_us\":" + jsonNumbers(frameUs_) + ",\"present_us\":" + jsonNumbers(presentUs_) +
+           "}";
 }
 
 void Shell::followPageShape() {
@@ -263,15 +326,38 @@ void tickShell() {
 
 } // namespace
 
-shell::Options parseOptions(int argc, char** argv) {
-    // --verbose is the page's own: the console's level, as on the desktop's terminal.
+namespace {
+
+// "FROM:COUNT", COUNT from 1 to 100000; false for anything else.
+bool readTimedFrames(const char* text, TimedFrames& timed) {
+    unsigned long from = 0, count = 0;
+    int used = 0;
+    if (std::sscanf(text, "%lu:%lu%n", &from, &count, &used) != 2 || text[used] != 0 ||
+        count == 0 || count > 100000)
+        return false;
+    timed = {from, count};
+    return true;
+}
+
+} // namespace
+
+shell::Options parseOptions(int argc, char** argv, TimedFrames& timed) {
+    // --verbose and --time-frames are the page's own: the console's level, as on the desktop's
+    // terminal, and the benchmark's frames.
     bool verbose = false;
     std::vector<const char*> rest;
     for (int i = 0; i < argc; ++i) {
-        if (i > 0 && !std::strcmp(argv[i], "--verbose"))
+        if (i > 0 && !std::strcmp(argv[i], "--verbose")) {
             verbose = true;
-        else
+        } else if (i > 0 && !std::strcmp(argv[i], "--time-frames")) {
+            if (i + 1 >= argc || !readTimedFrames(argv[i + 1], timed))
+                engine::logTagged(engine::LogLevel::WARN, kTag,
+                                  "ignoring the page argument --time-frames: it needs FROM:COUNT");
+            else
+                ++i;
+        } else {
             rest.push_back(argv[i]);
+        }
     }
     shell::Options o = shell::readPageArguments(
         int(rest.size()), rest.data(), [](const std::string& argument, const std::string& why) {
@@ -298,14 +384,14 @@ std::optional<shell::Recording> pageReplay(const std::string& name, bool& refuse
     return replay;
 }
 
-void start(const shell::Options& options) {
+void start(const shell::Options& options, const TimedFrames& timed) {
     if (page)
         return;
     bool refused = false;
     std::optional<shell::Recording> replay = pageReplay(options.replayFile, refused);
     if (refused)
         return;
-    page = new Shell(options, std::move(replay));
+    page = new Shell(options, std::move(replay), timed);
     if (!page->launch())
         return;
     pageReady();
@@ -331,6 +417,12 @@ EMSCRIPTEN_KEEPALIVE const char* vorlaskade_saved_json() {
 // Empty until a run with a frame limit (or a replay) has played all its frames.
 EMSCRIPTEN_KEEPALIVE const char* vorlaskade_summary_json() {
     web::reply = web::page ? web::page->summary() : "";
+    return web::reply.c_str();
+}
+
+// The frames timed so far (--time-frames): each engine frame and its present, in microseconds.
+EMSCRIPTEN_KEEPALIVE const char* vorlaskade_frame_times_json() {
+    web::reply = web::page ? web::page->frameTimesJson() : "{}";
     return web::reply.c_str();
 }
 

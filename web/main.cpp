@@ -6,9 +6,10 @@
 namespace {
 
 shell::Options options;
+web::TimedFrames timed;
 
 void startGame() {
-    web::start(options);
+    web::start(options, timed);
 }
 
 } // namespace
@@ -16,7 +17,7 @@ void startGame() {
 int main(int argc, char** argv) {
     // The console shows warnings and errors only, as the desktop's terminal does.
     engine::setLogLevel(engine::LogLevel::WARN);
-    options = web::parseOptions(argc, argv);
+    options = web::parseOptions(argc, argv, timed);
     if (options.verbose)
         engine::setLogLevel(engine::LogLevel::DEBUG);
     // Loading the saved state is asynchronous; the game starts from its call-back. main returns

@@ -231,9 +231,13 @@ gl::GlRenderer& SdlPlatform::glRenderer() {
 void SdlPlatform::present() {
     finishWarmUp();
     SDL_GL_SwapWindow(asWindow(window_));
+#ifndef __EMSCRIPTEN__
     // Swapping an off-screen surface hands nothing to the driver: without a flush the frames'
-    // commands, and every vertex buffer they use, pile up in its queue until it fills.
+    // commands, and every vertex buffer they use, pile up in its queue until it fills. A page
+    // needs none: the browser sends the frame's commands on when the animation frame returns,
+    // and a flush of its own is a round trip to the GPU process (a tenth of the frame).
     glFlush();
+#endif
     renderer_->framePresented();
 }
 

@@ -95,6 +95,16 @@ GlRenderer::~GlRenderer() {
 }
 
 void GlRenderer::bindPipeline() {
+#ifdef __EMSCRIPTEN__
+    // In a page nothing but this renderer draws in its context, and each GL call is a crossing
+    // into the browser: the buffers, the vertex layout and the fixed switches stay as init set
+    // them. Elsewhere another program's drawing may share the context, so every frame sets them.
+    if (pipelineBound_) {
+        bindFrameState();
+        return;
+    }
+    pipelineBound_ = true;
+#endif
     GL_CHECK(glBindBuffer(GL_ARRAY_BUFFER, vbo_));
     GL_CHECK(glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_));
     const GLsizei stride = sizeof(QuadVertex);
@@ -110,9 +120,13 @@ void GlRenderer::bindPipeline() {
     GL_CHECK(glDisable(GL_DEPTH_TEST));
     GL_CHECK(glDisable(GL_CULL_FACE));
     GL_CHECK(glDisable(GL_DITHER));
+    GL_CHECK(glActiveTexture(GL_TEXTURE0));
+    bindFrameState();
+}
+
+void GlRenderer::bindFrameState() {
     GL_CHECK(glEnable(GL_BLEND));
     blending_ = true;
-    GL_CHECK(glActiveTexture(GL_TEXTURE0));
     setBlend(blend_);
     plain_->use();
 }
@@ -151,7 +165,6 @@ void GlRenderer::setProjection(float designW, float designH) {
     projectionX_ = 2.f / designW;
     projectionY_ = 2.f / designH;
     clips_.setProjection(projectionX_, projectionY_);
-    // Last, so the plain program is the one bound for the frame.
     plain_->setProjection(projectionX_, projectionY_, -1.f, -1.f);
 }
 
@@ -170,9 +183,10 @@ void GlRenderer::beginFrame(const Size& framePixels, const Size& designPoints) {
     presented_ = false;
     lastTexture_ = nullptr;
 
+    setProjection(designW_, designH_);
+    // After the projection, which may bind another program: the plain one is bound for the frame.
     bindPipeline();
     GL_CHECK(glBindFramebuffer(GL_FRAMEBUFFER, GLuint(defaultFramebuffer_)));
-    setProjection(designW_, designH_);
     GL_CHECK(glDisable(GL_STENCIL_TEST));
     GL_CHECK(glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE));
     GL_CHECK(glStencilMask(0xFF));

@@ -69,7 +69,10 @@ private:
         bool opaque = false;
     };
 
+    // The buffers, the vertex layout, the fixed switches, then bindFrameState.
     void bindPipeline();
+    // What a frame may leave changed: blending on with the current blend, the plain program.
+    void bindFrameState();
     void flush() override;
     void drawRange(size_t firstQuad, size_t quads, bool blended);
     void setBlending(bool enabled);
@@ -99,6 +102,7 @@ private:
     // An opaque run covering at least this much is worth a draw call of its own without blending.
     float minUnblendedArea_ = 0.f;
     bool blending_ = true;
+    bool pipelineBound_ = false; // used in a page only (see bindPipeline)
     float projectionX_ = 1.f, projectionY_ = 1.f;
 
     GLuint batchTexture_ = 0;

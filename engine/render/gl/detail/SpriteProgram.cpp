@@ -110,6 +110,13 @@ void SpriteProgram::use() const {
 }
 
 void SpriteProgram::setProjection(float sx, float sy, float tx, float ty) {
+    // A program keeps its uniforms: every frame at one size sets the same projection again, and
+    // in a page each call is a crossing into the browser.
+    const std::array<float, 4> projection{sx, sy, tx, ty};
+    if (projectionSet_ && projection == projectionValue_)
+        return;
+    projectionSet_ = true;
+    projectionValue_ = projection;
     GL_CHECK(glUseProgram(program_));
     GL_CHECK(glUniform4f(projection_, sx, sy, tx, ty));
 }

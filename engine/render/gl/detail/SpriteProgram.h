@@ -5,6 +5,8 @@
 
 #include <GLES2/gl2.h>
 
+#include <array>
+
 namespace engine::gl {
 
 class SpriteProgram {
@@ -19,13 +21,16 @@ public:
 
     bool valid() const { return program_ != 0; }
     void use() const;
-    // Design points -> clip space: clip = pos * (sx, sy) + (tx, ty).
+    // Design points -> clip space: clip = pos * (sx, sy) + (tx, ty). Binds the program when the
+    // projection changes (and only then).
     void setProjection(float sx, float sy, float tx, float ty);
     void setAlphaThreshold(float threshold);
 
 private:
     GLuint program_ = 0;
     GLint projection_ = -1, sampler_ = -1, threshold_ = -1;
+    std::array<float, 4> projectionValue_{};
+    bool projectionSet_ = false;
 };
 
 } // namespace engine::gl
