@@ -19,6 +19,8 @@ constexpr float kFontSize = 26.f;
 constexpr float kFadeSeconds = 1.f;
 // Above everything a scene draws: overlays and panels sit in the hundreds.
 constexpr int kZ = 100000;
+// The bottom corners hold buttons (the front page's options gear): the band stays between them.
+constexpr float kCornerClear = 92.f;
 
 struct Banner {
     bool shown = false;
@@ -48,11 +50,12 @@ Label* makeLabel(const std::string& reason) {
 }
 
 // Bottom centre of the scene's layout, below the front page's buttons and between the battle's
-// sticks; shrunk to fit a narrow layout.
+// sticks, clear of the corners' buttons; shrunk to fit.
 void place(Label* label, Scene* scene) {
     const Size visible = scene->getLayoutSize();
     const float width = label->getContentSize().width;
-    label->setScale(width > 0.f ? std::min(1.f, 0.94f * visible.width / width) : 1.f);
+    const float room = std::max(0.5f * visible.width, visible.width - 2 * kCornerClear);
+    label->setScale(width > 0.f ? std::min(1.f, room / width) : 1.f);
     label->setPosition(Vec2(visible.width / 2, kFontSize));
 }
 

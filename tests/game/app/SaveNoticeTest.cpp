@@ -5,6 +5,7 @@
 #include "engine/core/Settings.h"
 #include "engine/headless/HeadlessDriver.h"
 #include "game/app/SceneFlow.h"
+#include "tests/game/frontend/FrontPageFixture.h"
 #include "tests/support/GameContent.h"
 #include "tests/support/ScratchDir.h"
 
@@ -84,6 +85,44 @@ TEST_F(SaveNoticeTest, AFailedSaveIsTold) {
     EXPECT_EQ(
         noticesOnScreen(),
         std::vector<std::string>{"The save folder cannot be written: progress is not being saved"});
+}
+
+// A node's box in the scene's coordinates.
+engine::Rect sceneBox(const engine::Node* node) {
+    const engine::Rect box = node->getBoundingBox();
+    const engine::Node* parent = node->getParent();
+    const engine::Vec2 low = parent->convertToWorldSpace(engine::Vec2(box.minX(), box.minY()));
+    const engine::Vec2 high = parent->convertToWorldSpace(engine::Vec2(box.maxX(), box.maxY()));
+    return engine::Rect(low.x, low.y, high.x - low.x, high.y - low.y);
+}
+
+bool overlap(const engine::Rect& a, const engine::Rect& b) {
+    return a.minX() < b.maxX() && b.minX() < a.maxX() && a.minY() < b.maxY() && b.minY() < a.maxY();
+}
+
+// The notice's dark band runs along the bottom edge; the front page's options gear sits in its
+// lower left corner and must stay in sight and in reach while the notice shows.
+TEST(SaveNoticeOnTheFrontPage, LeavesTheOptionsGearUncovered) {
+    FrontPageFixture front;
+    FirstPage* page = front.build();
+    ASSERT_NE(page, nullptr);
+    SaveNotice::install();
+    engine::Settings::instance().reportNotSaving("the save folder cannot be written");
+    front.step();
+    const engine::Label* notice = nullptr;
+    for (engine::Node* child : App::instance().getRunningScene()->getChildren())
+        if (auto* label = dynamic_cast<engine::Label*>(child);
+            label && label->getString().find(SaveNotice::kText) != std::string::npos)
+            notice = label;
+    ASSERT_NE(notice, nullptr);
+    ASSERT_FALSE(notice->getChildren().empty());
+    const engine::Rect band = sceneBox(notice->getChildren().front());
+    const engine::Rect gear = sceneBox(page->optionsButton);
+    EXPECT_FALSE(overlap(band, gear))
+        << "band x " << band.minX() << ".." << band.maxX() << " y " << band.minY() << ".."
+        << band.maxY() << ", gear x " << gear.minX() << ".." << gear.maxX() << " y " << gear.minY()
+        << ".." << gear.maxY();
+    engine::Settings::instance().reportNotSaving("");
 }
 
 } // namespace
