@@ -14,6 +14,7 @@ import { PNG } from "pngjs";
 import puppeteer from "puppeteer-core";
 import { serve } from "../serve.mjs";
 import { shellChecks } from "./shell-checks.mjs";
+import { frameChecks } from "./frame-checks.mjs";
 
 const { values: args } = parseArgs({
   options: {
@@ -776,7 +777,8 @@ const browser = await puppeteer.launch({
 try {
   const only = args.only ? args.only.split(",") : null;
   for (const step of [plainAddressPlaysWithSound, frontPageMatchesNative, savedStateSurvivesReload, phoneTypesName, phoneShapes, phoneFirstVisit, frontPanelsBeforeTheBattlesContent, fullStorageIsReported, twoTabsShareOneSave, phoneTwoThumbs, badInputIsExplained, installsAndPlaysOffline, autoplayMatchesNative,
-    ...shellChecks({ openPage, waitFor, summary, battle, toCss, check, closeClean, nativeGame, site: args.site })]) {
+    ...shellChecks({ openPage, waitFor, summary, battle, toCss, check, closeClean, nativeGame, site: args.site }),
+    ...frameChecks({ openPage, waitFor, summary, check, closeClean, nativeGame })]) {
     if (only && !only.includes(step.name)) continue;
     const t0 = Date.now();
     try {
