@@ -9,8 +9,8 @@
 #include "engine/render/RenderContext.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 namespace engine {
@@ -51,7 +51,7 @@ void releaseDeferred() {
 
 // The very same value (a zero's sign included): the transform made from it would be the same.
 bool sameBits(float a, float b) {
-    return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b);
+    return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
 uint8_t multiplyOpacity(uint8_t a, uint8_t b) {
