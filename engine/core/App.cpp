@@ -150,12 +150,16 @@ Rect App::getViewport() const {
     return fitToFrame(runningLayoutSize(), currentFrameSize());
 }
 
-float App::getPixelsPerPoint() const {
-    const Size layout = runningLayoutSize();
-    const Rect viewport = getViewport();
+float App::pixelsPerPointIn(const Size& layout, const Rect& viewport) {
     if (!(layout.height > 0 && viewport.size.height > 0))
         return 1.f;
     return viewport.size.height / layout.height;
+}
+
+float App::getPixelsPerPoint() const {
+    if (drawing_)
+        return drawnPixelsPerPoint_;
+    return pixelsPerPointIn(runningLayoutSize(), getViewport());
 }
 
 Vec2 App::frameToPoints(const Vec2& framePixel) const {
@@ -266,10 +270,17 @@ void App::drawScene() {
     if (!platform_ || !platform_->drawsFrames())
         return;
     RenderContext& ctx = platform_->renderer();
-    ctx.setViewport(getViewport());
-    ctx.beginFrame(currentFrameSize(), runningLayoutSize());
-    if (running_)
+    const Size layout = runningLayoutSize();
+    const Size frame = currentFrameSize();
+    const Rect viewport = fitToFrame(layout, frame);
+    ctx.setViewport(viewport);
+    ctx.beginFrame(frame, layout);
+    if (running_) {
+        drawnPixelsPerPoint_ = pixelsPerPointIn(layout, viewport);
+        drawing_ = true;
         running_->visit(ctx, Affine{}, 255);
+        drawing_ = false;
+    }
     ctx.endFrame();
     if (frameDrawn_)
         frameDrawn_(totalFrames_ + 1, ctx);

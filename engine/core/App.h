@@ -147,6 +147,7 @@ private:
     Size currentFrameSize() const;
     // The layout the running scene was built for (the visible size if none runs).
     Size runningLayoutSize() const;
+    static float pixelsPerPointIn(const Size& layout, const Rect& viewport);
     Platform* platform_ = nullptr;
     RefPtr<View> view_;
     Size designSize_{960, 640};
@@ -162,6 +163,10 @@ private:
     bool animating_ = true;
     bool held_ = false;
     unsigned long totalFrames_ = 0;
+    // While the scene is drawn, its frame's pixels per point: every label asks for them, and
+    // neither the frame nor the running scene changes under a walk.
+    bool drawing_ = false;
+    float drawnPixelsPerPoint_ = 1.f;
     Scheduler scheduler_;
     ActionManager actions_;
     TouchDispatcher touches_;

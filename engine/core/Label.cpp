@@ -264,12 +264,16 @@ void Label::draw(RenderContext& ctx, const Affine& nodeToWorld, uint8_t displaye
     followOutputPixels();
     if (!texture_)
         return;
-    detail::TexturedBox box;
-    box.local = getTextureBox();
-    box.region = Rect(0, 0, float(texture_->getPixelsWide()), float(texture_->getPixelsHigh()));
+    // The whole texture over its box: its corners' coordinates are 0 and 1 exactly.
+    static constexpr detail::CornerCoords kWholeTexture{
+        {0.f, 1.f}, {1.f, 1.f}, {0.f, 0.f}, {1.f, 0.f}};
+    const detail::CornerPositions at = detail::cornerPositions(getTextureBox(), nodeToWorld);
+    // The names and bars of tanks far off the frame are never built.
+    if (ctx.shownArea().excludes(at.bl, at.br, at.tl, at.tr))
+        return;
     const bool premultiplied = isOpacityModifyRGB();
-    Quad q = detail::makeQuad(box, nodeToWorld, box.region.size.width, box.region.size.height,
-                              detail::tintColor(getColor(), displayedOpacity, premultiplied));
+    const Quad q = detail::makeQuad(at, kWholeTexture,
+                                    detail::tintColor(getColor(), displayedOpacity, premultiplied));
     ctx.drawQuad(texture_.get(), q, premultiplied ? BlendMode::PREMULTIPLIED : BlendMode::STRAIGHT);
 }
 

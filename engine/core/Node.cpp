@@ -457,14 +457,22 @@ void Node::cleanup() {
 // `parentOpacity` is what the parent hands down: its displayed opacity when it cascades, 255
 // otherwise.
 
+inline uint8_t Node::displayedUnder(uint8_t parentOpacity) const {
+    // Full opacity on either side multiplies to the other one exactly.
+    return parentOpacity == 255 ? opacity_
+           : opacity_ == 255    ? parentOpacity
+                                : multiplyOpacity(opacity_, parentOpacity);
+}
+
+inline uint8_t Node::handedDownUnder(uint8_t parentOpacity) const {
+    return cascadeOpacity_ ? displayedUnder(parentOpacity) : uint8_t(255);
+}
+
 void Node::visit(RenderContext& ctx, const Affine& parentToWorld, uint8_t parentOpacity) {
     if (!visible_)
         return;
     const Affine& local = localTransform();
-    // Full opacity on either side multiplies to the other one exactly.
-    const uint8_t displayed = parentOpacity == 255 ? opacity_
-                              : opacity_ == 255    ? parentOpacity
-                                                   : multiplyOpacity(opacity_, parentOpacity);
+    const uint8_t displayed = displayedUnder(parentOpacity);
     // Composing with an identity changes no value (at most the sign of a zero), so a node at its
     // parent's origin draws with the parent's transform as it is.
     if (identity_)
@@ -473,12 +481,30 @@ void Node::visit(RenderContext& ctx, const Affine& parentToWorld, uint8_t parent
         visitAt(ctx, parentToWorld.concat(local), displayed);
 }
 
+// Children of known types that would draw nothing this frame are passed by unvisited (see
+// NodeCulling): sprites off the frame, hidden or empty plain nodes, and holders whose one sprite is
+// off the frame. A holder's sprite on the frame is visited at once, as the holder would.
 inline void Node::visitChild(RenderContext& ctx, const detail::ChildSpace& space, Node* child) {
+    using detail::NodeCulling;
     if (child->parent_ != this)
         return;
-    if (child->cull_.ownDrawing != detail::OwnDrawing::UNKNOWN &&
-        detail::NodeCulling::drawsNothingIn(*child, space))
-        return;
+    switch (child->cull_.ownDrawing) {
+    case detail::OwnDrawing::UNKNOWN:
+        break;
+    case detail::OwnDrawing::BOX:
+        if (NodeCulling::boxedDrawsNothingIn(*child, space))
+            return;
+        break;
+    case detail::OwnDrawing::NOTHING:
+        if (Node* held = NodeCulling::heldBox(*child)) {
+            if (!NodeCulling::boxedDrawsNothingIn(*held, space))
+                held->visit(ctx, space.toWorld, child->handedDownUnder(space.handedDown));
+            return;
+        }
+        if (!child->visible_ || child->children_.empty())
+            return;
+        break;
+    }
     child->visit(ctx, space.toWorld, space.handedDown);
 }
 

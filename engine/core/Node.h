@@ -277,6 +277,9 @@ private:
     }
     void visitChildren(RenderContext& ctx, const Affine& toWorld, uint8_t displayed,
                        uint8_t handedDown);
+    // The opacity this node draws with under its parent's, and what it hands its children.
+    uint8_t displayedUnder(uint8_t parentOpacity) const;
+    uint8_t handedDownUnder(uint8_t parentOpacity) const;
     void visitChild(RenderContext& ctx, const detail::ChildSpace& space, Node* child);
     // The children this walk visits, in drawing order, onto the walk's stack.
     void stackChildrenToVisit(const Affine& toWorld, const ShownArea& area);

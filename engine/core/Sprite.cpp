@@ -183,13 +183,13 @@ const detail::CornerCoords& Sprite::cornerCoordsNow() {
 void Sprite::draw(RenderContext& ctx, const Affine& nodeToWorld, uint8_t displayedOpacity) {
     if (!texture_ || rect_.size.width <= 0 || rect_.size.height <= 0)
         return;
-    const Rect& local = drawnBox();
+    const detail::CornerPositions at = detail::cornerPositions(drawnBox(), nodeToWorld);
     // Most of a battle's sprites are off the frame at any time: their quads are never built.
-    if (detail::offFrame(ctx.shownArea(), local, nodeToWorld))
+    if (ctx.shownArea().excludes(at.bl, at.br, at.tl, at.tr))
         return;
     const bool premultiplied = isOpacityModifyRGB();
-    Quad q = detail::makeQuad(local, cornerCoordsNow(), nodeToWorld,
-                              detail::tintColor(getColor(), displayedOpacity, premultiplied));
+    const Quad q = detail::makeQuad(at, cornerCoordsNow(),
+                                    detail::tintColor(getColor(), displayedOpacity, premultiplied));
     ctx.drawQuad(texture_.get(), q, premultiplied ? BlendMode::PREMULTIPLIED : BlendMode::STRAIGHT);
 }
 

@@ -59,7 +59,7 @@ bool finiteBox(float left, float right, float bottom, float top) {
 
 } // namespace
 
-// How the walk's test would treat `child` (see NodeCulling::drawsNothingIn), with the box it
+// How the walk's test would treat `child` (see Node::visitChild), with the box it
 // would test when that is the box alone, in the parent's space.
 ChildIndex::Placing ChildIndex::place(Node& child, Entry& box) {
     watch(child);

@@ -31,22 +31,27 @@ struct ChildSpace {
 
 class NodeCulling {
 public:
-    // Visited now under `space`, the node would draw nothing. Most of a battle's nodes are
-    // sprites off the frame, alone or each in a holder of its own that draws nothing itself and
-    // sits at its parent's origin: they are passed by with their boxes' tests, unvisited. Hidden,
-    // a node of a known type draws nothing anyway. Nodes of unknown types are always visited
-    // (the caller checks that first).
-    static bool drawsNothingIn(const Node& node, const ChildSpace& space) {
-        if (node.cull_.ownDrawing == OwnDrawing::BOX)
-            return boxedDrawsNothingIn(node, space);
-        if (!node.visible_)
-            return true;
-        if (node.children_.size() != 1)
-            return node.children_.empty();
-        node.localTransform();
-        const Node& only = *node.children_.front();
-        return node.identity_ && only.cull_.ownDrawing == OwnDrawing::BOX &&
-               boxedDrawsNothingIn(only, space);
+    // A box-drawing node wholly off the frame (a sprite): it draws nothing when its children do
+    // not. Alone, or with one childless box-drawing child wholly off the frame in its space (a
+    // pickup's shadow), that holds without a visit. Most of a battle's nodes are such sprites
+    // off the frame: they are passed by with their boxes' tests, unvisited.
+    static bool boxedDrawsNothingIn(const Node& node, const ChildSpace& space) {
+        if (!node.cull_.hasDrawnBox || !boxOffFrame(node, space))
+            return false;
+        return node.children_.empty() ||
+               (node.children_.size() == 1 && loneLeafMisses(node, space));
+    }
+
+    // The one sprite of a shown holder that draws nothing itself and sits at its parent's origin
+    // (most of the field's objects): visiting the holder would only hand it on in the same space.
+    // Null for any other node.
+    static Node* heldBox(const Node& holder) {
+        if (holder.cull_.ownDrawing != OwnDrawing::NOTHING || !holder.visible_ ||
+            holder.children_.size() != 1)
+            return nullptr;
+        holder.localTransform();
+        Node* only = holder.children_.front();
+        return holder.identity_ && only->cull_.ownDrawing == OwnDrawing::BOX ? only : nullptr;
     }
 
 private:
@@ -68,16 +73,6 @@ private:
         const Vec2 centre(node.position_.x + rc.x + p.tx, node.position_.y + rc.y + p.ty);
         return space.area.clearlyExcludes(centre, node.cull_.reachHalf,
                                           space.spread + std::fabs(centre.x) + std::fabs(centre.y));
-    }
-
-    // A box-drawing node wholly off the frame (a sprite): it draws nothing when its children do
-    // not. Alone, or with one childless box-drawing child wholly off the frame in its space (a
-    // pickup's shadow), that holds without a visit.
-    static bool boxedDrawsNothingIn(const Node& node, const ChildSpace& space) {
-        if (!node.cull_.hasDrawnBox || !boxOffFrame(node, space))
-            return false;
-        return node.children_.empty() ||
-               (node.children_.size() == 1 && loneLeafMisses(node, space));
     }
 
     // The one child of a box-drawing node is itself a childless box (a pickup's shadow).

@@ -41,16 +41,6 @@ inline CornerPositions cornerPositions(const Rect& local, const Affine& nodeToWo
     return {nodeToWorld.apply({x0, y0}), nodeToWorld.apply({x1, y0}), nodeToWorld.apply({x0, y1}),
             nodeToWorld.apply({x1, y1})};
 }
-// The quad of `local` under `nodeToWorld` lies wholly outside the shown area: exactly the test a
-// backend makes on the built quad. Unturned, two opposite corners give the same box as four.
-inline bool offFrame(const ShownArea& area, const Rect& local, const Affine& nodeToWorld) {
-    const float x0 = local.origin.x, y0 = local.origin.y;
-    const float x1 = x0 + local.size.width, y1 = y0 + local.size.height;
-    const Vec2 bl = nodeToWorld.apply({x0, y0}), tr = nodeToWorld.apply({x1, y1});
-    if (nodeToWorld.b == 0.f && nodeToWorld.c == 0.f)
-        return area.excludes(bl, bl, tr, tr);
-    return area.excludes(bl, nodeToWorld.apply({x1, y0}), nodeToWorld.apply({x0, y1}), tr);
-}
 // The quad from placed corners and the corners' texture coordinates (every sprite, every frame).
 inline Quad makeQuad(const CornerPositions& at, const CornerCoords& coords, const Color4B& color) {
     Quad q;

@@ -205,6 +205,51 @@ TEST_F(LabelTest, ColourAndAlignmentWaitForTheDrawAndKeepTheSize) {
     EXPECT_NE(pixelsOf(label.get()), pixelsOf(Label::createWithTTF("LV:7", kFont, 20)));
 }
 
+namespace {
+
+// The headless renderer, keeping the quads it is handed.
+class QuadKeeper : public HeadlessRenderer {
+public:
+    void drawQuad(const Texture* texture, const Quad& quad, BlendMode blend) override {
+        HeadlessRenderer::drawQuad(texture, quad, blend);
+        quads.push_back(quad);
+    }
+    std::vector<Quad> quads;
+};
+
+} // namespace
+
+TEST_F(LabelTest, ALabelOnTheFrameShowsItsWholeTextureAndOneOffItSendsNothing) {
+    RefPtr<Label> label(Label::createWithTTF("LV:7", kFont, 20));
+    const Size size = label->getContentSize();
+    QuadKeeper frame;
+    auto drawAt = [&](float x) {
+        frame.quads.clear();
+        frame.beginFrame(Size(200, 100), Size(200, 100));
+        label->setPosition(x, 50);
+        label->visit(frame, Affine{}, 255);
+        frame.endFrame();
+        return frame.quads.size();
+    };
+    ASSERT_EQ(drawAt(100), 1u);
+    const Quad& q = frame.quads[0];
+    EXPECT_EQ(q.bl.pos, Vec2(100 - 0.5f * size.width, 50 - 0.5f * size.height));
+    EXPECT_EQ(q.tr.pos, Vec2(100 + 0.5f * size.width, 50 + 0.5f * size.height));
+    const float uv[4][2] = {{q.bl.u, q.bl.v}, {q.br.u, q.br.v}, {q.tl.u, q.tl.v}, {q.tr.u, q.tr.v}};
+    const float whole[4][2] = {{0, 1}, {1, 1}, {0, 0}, {1, 0}};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_TRUE(uv[i][0] == whole[i][0] && uv[i][1] == whole[i][1]) << "corner " << i;
+
+    EXPECT_EQ(drawAt(-0.5f * size.width + 0.5f), 1u) << "half a point of it on the frame";
+    EXPECT_EQ(drawAt(-0.5f * size.width), 0u) << "touching the left edge";
+    // Off the frame it still takes a new style when drawn, as on it.
+    label->setTextColor(Color4B::kBlack);
+    EXPECT_EQ(drawAt(300), 0u);
+    EXPECT_EQ(label->renderCount(), 2u);
+    EXPECT_EQ(drawAt(150), 1u) << "back on";
+    EXPECT_EQ(label->renderCount(), 2u);
+}
+
 TEST_F(LabelTest, TextShownBeforeComesBackFromTheCacheWithTheSamePixels) {
     auto& cache = detail::renderedTextCache();
     RefPtr<Label> label(Label::createWithTTF("# 3", kFont, 22));

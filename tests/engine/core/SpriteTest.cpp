@@ -699,3 +699,41 @@ TEST_F(SpriteTest, OnlyHoldersThatDrawNothingThemselvesArePassedByWithTheirOffFr
         EXPECT_EQ(framed.quads[0].texture, nullptr);
     }
 }
+
+TEST_F(SpriteTest, HeldSpritesDrawWithTheOpacityTheirHoldersHandDown) {
+    struct Case {
+        uint8_t camera, holder, sprite;
+        bool cameraCascades, holderCascades;
+    };
+    const Case cases[] = {
+        {255, 255, 255, false, false}, {255, 128, 200, false, false}, {255, 128, 200, false, true},
+        {100, 128, 200, true, false},  {100, 128, 200, true, true},   {100, 255, 255, true, true},
+        {100, 0, 255, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << int(c.camera) << " " << int(c.holder) << " " << int(c.sprite) << " "
+                     << c.cameraCascades << " " << c.holderCascades);
+        // A plain holder, and one of a type the walk knows nothing of, side by side.
+        RefPtr<Node> camera(Node::create());
+        camera->setOpacity(c.camera);
+        camera->setCascadeOpacityEnabled(c.cameraCascades);
+        Node* holders[2] = {Node::create(), createAutoreleased<CountingHolder>()};
+        Sprite* sprites[2];
+        for (int i = 0; i < 2; ++i) {
+            holders[i]->setOpacity(c.holder);
+            holders[i]->setCascadeOpacityEnabled(c.holderCascades);
+            sprites[i] = Sprite::create("sheets/sheet.png", Rect(0, 0, 16, 8));
+            sprites[i]->setOpacity(c.sprite);
+            sprites[i]->setPosition(20.f + 40.f * float(i), 30);
+            holders[i]->addChild(sprites[i]);
+            camera->addChild(holders[i]);
+        }
+        FramedContext framed;
+        camera->visit(framed, Affine{}, 255);
+        ASSERT_EQ(framed.quads.size(), 2u);
+        for (int i = 0; i < 2; ++i)
+            EXPECT_EQ(framed.quads[size_t(i)].quad.bl.color.a, sprites[i]->getDisplayedOpacity())
+                << (i ? "unknown holder" : "plain holder");
+    }
+}
