@@ -10,7 +10,10 @@
 // every request of the visit (the page's and the service worker's).
 //
 // bench/web_load.sh [site-dir]   (node bench/web_load.mjs --site build-web/site [--rounds N])
+// Several --site options measure several builds side by side, round by round in turn.
+import { readFileSync } from "node:fs";
 import { createRequire } from "node:module";
+import path from "node:path";
 import { parseArgs } from "node:util";
 import { serve } from "../web/serve.mjs";
 
@@ -20,7 +23,7 @@ const puppeteer = require("puppeteer-core");
 
 const { values: args } = parseArgs({
   options: {
-    site: { type: "string", default: "build-web/site" },
+    site: { type: "string", multiple: true, default: ["build-web/site"] },
     rounds: { type: "string", default: "3" },
     chromium: { type: "string", default: process.env.CHROMIUM || "/usr/bin/chromium" },
   },
@@ -46,7 +49,7 @@ const pageTime = (page, name) =>
 
 // One visit of `url` in `context`: milliseconds to the first frame and to the battle's content,
 // and the bytes on the wire for each.
-async function visit(context, url, link, wire) {
+async function visit(context, url, link, wire, splitsContent) {
   const page = await context.newPage();
   await page.setViewport({ width: 915, height: 412, deviceScaleFactor: 2.625, isMobile: true, hasTouch: true, isLandscape: true });
   const cdp = await page.createCDPSession();
@@ -58,7 +61,8 @@ async function visit(context, url, link, wire) {
   await page.goto(url, { waitUntil: "load" });
   const firstFrame = await pageTime(page, "firstFrame");
   const atFirstFrame = bytes;
-  const battleIn = await pageTime(page, "battleContentIn");
+  // A build with one content package has everything in at its first frame.
+  const battleIn = splitsContent ? await pageTime(page, "battleContentIn") : firstFrame;
   const wireAtBattle = wire() - wireAtStart;
   // The service worker takes over after the first visit: wait for it, so the repeat visit is one
   // (and its copy of the build is counted with the first).
@@ -68,9 +72,14 @@ async function visit(context, url, link, wire) {
   return { firstFrame, bytes: atFirstFrame, battleIn, wireAtBattle, wireWhole };
 }
 
-const server = await serve(args.site);
-const wire = countWire(server);
-const url = `http://127.0.0.1:${server.address().port}/`;
+const sites = await Promise.all(args.site.map(async (dir) => {
+  const server = await serve(dir);
+  return {
+    dir, server, wire: countWire(server), url: `http://127.0.0.1:${server.address().port}/`,
+    splitsContent: !!JSON.parse(readFileSync(path.join(dir, "site.json"), "utf8")).battle,
+    runs: {},
+  };
+}));
 const browser = await puppeteer.launch({
   executablePath: args.chromium,
   headless: true,
@@ -78,32 +87,39 @@ const browser = await puppeteer.launch({
 });
 const rows = [];
 try {
-  for (const [name, link] of Object.entries(LINKS)) {
-    const cold = [], repeat = [];
-    for (let r = 0; r < Number(args.rounds); r++) {
-      const context = await browser.createBrowserContext();
-      cold.push(await visit(context, url, link, wire));
-      repeat.push(await visit(context, url, link, wire));
-      await context.close();
+  for (let r = 0; r < Number(args.rounds); r++) {
+    for (const [name, link] of Object.entries(LINKS)) {
+      for (const site of sites) {
+        const runs = (site.runs[name] = site.runs[name] || { cold: [], repeat: [] });
+        const context = await browser.createBrowserContext();
+        runs.cold.push(await visit(context, site.url, link, site.wire, site.splitsContent));
+        runs.repeat.push(await visit(context, site.url, link, site.wire, site.splitsContent));
+        await context.close();
+      }
     }
-    for (const [visitName, runs] of [["cold", cold], ["repeat", repeat]]) {
-      const mb = (key) => +(median(runs.map((x) => x[key])) / 1e6).toFixed(3);
-      rows.push({
-        link: name, visit: visitName,
-        first_frame_ms: Math.round(median(runs.map((x) => x.firstFrame))),
-        wire_mb: mb("bytes"),
-        battle_ms: Math.round(median(runs.map((x) => x.battleIn))),
-        battle_mb: mb("wireAtBattle"),
-        whole_mb: mb("wireWhole"),
-        runs: runs.map((x) => Math.round(x.firstFrame)).join(" "),
-      });
+  }
+  for (const site of sites) {
+    for (const name of Object.keys(LINKS)) {
+      for (const visitName of ["cold", "repeat"]) {
+        const runs = site.runs[name][visitName];
+        const mb = (key) => +(median(runs.map((x) => x[key])) / 1e6).toFixed(3);
+        rows.push({
+          site: site.dir, link: name, visit: visitName,
+          first_frame_ms: Math.round(median(runs.map((x) => x.firstFrame))),
+          wire_mb: mb("bytes"),
+          battle_ms: Math.round(median(runs.map((x) => x.battleIn))),
+          battle_mb: mb("wireAtBattle"),
+          whole_mb: mb("wireWhole"),
+          runs: runs.map((x) => Math.round(x.firstFrame)).join(" "),
+        });
+      }
     }
   }
 } finally {
   await browser.close();
-  server.close();
+  for (const site of sites) site.server.close();
 }
-console.log("| link | visit | first frame (ms, median) | on the wire before it (MB) | battle's content in (ms) | on the wire until then (MB) | whole visit, service worker's copy included (MB) | first frames of the rounds (ms) |");
-console.log("|---|---|---|---|---|---|---|---|");
+console.log("| site | link | visit | first frame (ms, median) | on the wire before it (MB) | battle's content in (ms) | on the wire until then (MB) | whole visit, service worker's copy included (MB) | first frames of the rounds (ms) |");
+console.log("|---|---|---|---|---|---|---|---|---|");
 for (const r of rows)
-  console.log(`| ${r.link} | ${r.visit} | ${r.first_frame_ms} | ${r.wire_mb} | ${r.battle_ms} | ${r.battle_mb} | ${r.whole_mb} | ${r.runs} |`);
+  console.log(`| ${r.site} | ${r.link} | ${r.visit} | ${r.first_frame_ms} | ${r.wire_mb} | ${r.battle_ms} | ${r.battle_mb} | ${r.whole_mb} | ${r.runs} |`);

@@ -11,10 +11,16 @@ if (!folder || !out) {
   console.error("usage: node web/pack-content.mjs FOLDER OUT-FILE");
   process.exit(2);
 }
-const names = readdirSync(folder, { recursive: true, withFileTypes: true })
-  .filter((e) => e.isFile())
-  .map((e) => path.relative(folder, path.join(e.parentPath ?? e.path, e.name)))
-  .sort();
+// Every file below `dir`, as paths relative to `folder` (walked by hand: Debian's node has no
+// recursive readdir).
+function filesBelow(dir) {
+  return readdirSync(dir, { withFileTypes: true }).flatMap((e) => {
+    const full = path.join(dir, e.name);
+    if (e.isDirectory()) return filesBelow(full);
+    return e.isFile() ? [path.relative(folder, full)] : [];
+  });
+}
+const names = filesBelow(folder).sort();
 const parts = [];
 const index = [];
 let offset = 0;

@@ -48,13 +48,18 @@
     return Array.from(digest, (b) => b.toString(16).padStart(2, "0")).join("");
   }
 
-  // One progress bar over everything the game needs: the code and the content download at once.
+  // The bar fills to `share` of its length as `received` of `total` bytes come in.
+  function showLoaded(received, total, share) {
+    setProgress((share * received) / total);
+    setStatus("Loading… " + Math.floor(received / 1048576) + " of " + Math.ceil(total / 1048576) + " MB");
+  }
+
+  // One progress bar over everything the game needs: the code and the content download at once
+  // (the last tenth is the start).
   const progress = { received: {}, total: 1 };
   function countBytes(what, bytes) {
     progress.received[what] = bytes;
-    const received = Object.values(progress.received).reduce((a, b) => a + b, 0);
-    setProgress((0.9 * received) / progress.total);
-    setStatus("Loading… " + Math.floor(received / 1048576) + " of " + Math.ceil(progress.total / 1048576) + " MB");
+    showLoaded(Object.values(progress.received).reduce((a, b) => a + b, 0), progress.total, 0.9);
   }
 
   // A content package, read as it streams in; a short or damaged download is refused.
@@ -141,9 +146,7 @@
 
     showProgress(received) {
       this.received = received;
-      if (!this.waiting) return;
-      setProgress(received / this.package.size);
-      setStatus("Loading… " + Math.floor(received / 1048576) + " of " + Math.ceil(this.package.size / 1048576) + " MB");
+      if (this.waiting) showLoaded(received, this.package.size, 1);
     },
   };
 

@@ -587,6 +587,39 @@ async function phoneFirstVisit(browser, base) {
   await closeClean(page, "the phone's first visit");
 }
 
+// Everything the front page opens (the leaderboard, the options panel, the free coins) draws
+// and sounds whole before the battle's content is in: none of it may be among what comes later.
+async function frontPanelsBeforeTheBattlesContent(browser, base) {
+  const viewport = { width: 915, height: 412, deviceScaleFactor: 2.625, isMobile: true, hasTouch: true, isLandscape: true };
+  const gear = pngSize(path.join(args.native, "res/buttons/btn_options.png"));
+  const panels = [
+    ["leaderboard", (b) => ({ x: 0.2 * b.visible_width, y: 0.38 * b.visible_height })],
+    ["options", () => ({ x: 14 + gear.width / 2, y: 14 + gear.height / 2 })],
+    ["free-coins", (b) => ({ x: 0.9 * b.visible_width, y: 0.3 * b.visible_height + 30 })],
+  ];
+  const shown = [];
+  for (const [name, at] of panels) {
+    const page = await openPage(browser, null, viewport);
+    await page.setRequestInterception(true);
+    page.on("request", (req) => (/\/battle\.[0-9a-f]+\.data$/.test(new URL(req.url()).pathname) ? null : req.continue()));
+    await page.goto(`${base}/`, { waitUntil: "load" });
+    const touch = await touchOf(page);
+    const b = await waitForFrames(page, 20);
+    const before = PNG.sync.read(await page.screenshot());
+    await touch.tap(toCss(b, viewport, at(b)));
+    await waitForFrames(page, b.frame + 45);
+    const file = path.join(shots, `front-${name}-before-battle-content.png`);
+    await page.screenshot({ path: file });
+    // A panel covers much of the page; the garage's animation alone changes a few pixels.
+    const changed = comparePictures(before, PNG.sync.read(readFileSync(file)), 8).close < 0.9;
+    const missing = missingContent(page);
+    shown.push(`${name}: ${changed ? "opened" : "NOT OPENED"}, ${missing.length} missing${missing.length ? " (" + missing.slice(0, 2).join(" | ") + ")" : ""}`);
+    check(changed && missing.length === 0 && !(await readQuietly(page, "!!window.vorlaskadeTimes.battleContentIn")),
+      `the front page's ${name} opens whole before the battle's content is in`, shown.at(-1));
+    await closeClean(page, `the ${name} before the battle's content`);
+  }
+}
+
 // Installable and offline: the manifest's fields and icons, the service worker in control after
 // a first visit, then with the server gone a reload that plays a seeded match to the native hash.
 async function installsAndPlaysOffline(browser) {
@@ -697,6 +730,27 @@ async function badInputIsExplained(browser, base) {
   check(/could not be downloaded.*broke off/.test(text), "a broken download: the page says so", text);
   await page.close();
 
+  // The battle's content breaking off: the front page plays on; PLAY tries again, then says so.
+  const viewport = { width: 960, height: 640, deviceScaleFactor: 1 };
+  page = await openPage(browser, null, viewport);
+  await page.setRequestInterception(true);
+  let battleTries = 0;
+  page.on("request", (req) => {
+    if (!/\/battle\.[0-9a-f]+\.data$/.test(new URL(req.url()).pathname)) return req.continue();
+    battleTries++;
+    req.respond({ status: 200, contentType: "application/octet-stream", body: Buffer.alloc(1000) });
+  });
+  await page.goto(`${base}/?mute`);
+  const b = await waitForFrames(page, 20);
+  const button = pngSize(path.join(args.native, "res/images/first_ui/btn_play_offline.png"));
+  const play = toCss(b, viewport, { x: b.visible_width / 2 + 0.6 * button.width, y: button.height });
+  await page.mouse.click(play.x, play.y);
+  text = await waitFor(page, "the battle's download message", () =>
+    page.evaluate(() => document.getElementById("error-text").textContent), 10000).catch((e) => e.message);
+  check(/could not be downloaded.*broke off/.test(text) && battleTries === 2,
+    "the battle's content breaking off: the front page plays, PLAY tries once more and then says so", `${battleTries} tries: ${text}`);
+  await page.close();
+
   // Storage refused (a private window): the game plays on without saving, and says so once.
   page = await openPage(browser, null);
   await page.evaluateOnNewDocument(() => {
@@ -721,7 +775,7 @@ const browser = await puppeteer.launch({
 });
 try {
   const only = args.only ? args.only.split(",") : null;
-  for (const step of [plainAddressPlaysWithSound, frontPageMatchesNative, savedStateSurvivesReload, phoneTypesName, phoneShapes, phoneFirstVisit, fullStorageIsReported, twoTabsShareOneSave, phoneTwoThumbs, badInputIsExplained, installsAndPlaysOffline, autoplayMatchesNative,
+  for (const step of [plainAddressPlaysWithSound, frontPageMatchesNative, savedStateSurvivesReload, phoneTypesName, phoneShapes, phoneFirstVisit, frontPanelsBeforeTheBattlesContent, fullStorageIsReported, twoTabsShareOneSave, phoneTwoThumbs, badInputIsExplained, installsAndPlaysOffline, autoplayMatchesNative,
     ...shellChecks({ openPage, waitFor, summary, battle, toCss, check, closeClean, nativeGame, site: args.site })]) {
     if (only && !only.includes(step.name)) continue;
     const t0 = Date.now();
