@@ -21,7 +21,7 @@
 // in a third run of each pair (unless --no-split; its timers cost a little, measured and
 // taken off, and that run's own frame times are not used).
 //
-// bench/web_frame.sh [site-dir] [--native DIR] [--seeds 1,7] [--size WxH] [--from 150,4500]
+// bench/web_frame.sh [site-dir] [--native DIR] [--seeds 1,42] [--size WxH] [--from 150,4500]
 //   [--count N] [--rounds N] [--no-split] [--against OTHER-SITE] [--json FILE]
 //
 // --against runs a second site's page in each pair too (another build of the same game, say with
@@ -41,7 +41,7 @@ const { values: args } = parseArgs({
   options: {
     site: { type: "string", default: "build-web/site" },
     native: { type: "string", default: "build-rel" },
-    seeds: { type: "string", default: "1,7" },
+    seeds: { type: "string", default: "1,42" },
     size: { type: "string", default: "960x640" },
     from: { type: "string", default: "150,4500" },
     count: { type: "string", default: "600" },

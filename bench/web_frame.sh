@@ -2,7 +2,7 @@
 # The browser's battle frame against the native one (bench/web_frame.mjs): CPU time a frame in
 # the page and natively, the same seeded match at the same size, early and late, paired runs.
 # Builds the site and the native benchmark first when they are missing.
-# Usage: bench/web_frame.sh [site-dir] [--native DIR] [--seeds 1,7] [--size WxH]
+# Usage: bench/web_frame.sh [site-dir] [--native DIR] [--seeds 1,42] [--size WxH]
 #   [--from 150,4500] [--count N] [--rounds N] [--no-split] [--json FILE]
 set -euo pipefail
 cd "$(dirname "$0")/.."
