@@ -2,12 +2,15 @@
 // is started to the moment its first frame was presented and finished. The child runs the desktop
 // shell exactly as a player starts it (its command line, the data folder, the sound device, the
 // gamepads, the window, the game's launch and first frame), with a data folder of its own.
-//   startup_bench [--runs N] [--gl]   (--gl: an off-screen GL window of 1280 x 720, as a player
-//                                      sees it; needs SDL_VIDEODRIVER=offscreen. Without it the
-//                                      shell's headless runner starts instead.)
+//   startup_bench [--runs N] [--gl [--driver-ahead-floor]]
+//     --gl: a GL window of 1280 x 720, as a player sees it, on the display SDL_VIDEODRIVER names
+//     (offscreen, or x11 under Xvfb). Without it the shell's headless runner starts instead.
 // With --gl the runs alternate with startup_floor (next to this program): a bare SDL2 + GLES2
 // program opening the same kind of window and context and showing one cleared frame. The
-// median of the paired ratios game / floor is what the game's own start-up adds.
+// median of the paired ratios game / floor is what the game's start-up costs over it. The game
+// loads its GL driver while SDL connects to the display, which the floor does one after the
+// other; --driver-ahead-floor adds a third member, the floor loading its driver ahead the same
+// way, and its paired ratio: what the game's own work adds beyond that overlap.
 #include "bench/BenchSupport.h"
 #include "desktop/CommandLine.h"
 #include "desktop/Runner.h"
@@ -110,7 +113,7 @@ double median(std::vector<double> v) {
 
 int main(int argc, char** argv) {
     int runs = 10;
-    bool gl = false, child = false;
+    bool gl = false, child = false, aheadFloor = false;
     for (int i = 1; i < argc; ++i) {
         const std::string flag = argv[i];
         if (flag == "--runs" && i + 1 < argc)
@@ -119,6 +122,8 @@ int main(int argc, char** argv) {
             gl = true;
         else if (flag == "--child")
             child = true;
+        else if (flag == "--driver-ahead-floor")
+            aheadFloor = true;
     }
     // A player's machine plays sound; here the device is SDL's silent one unless one is named.
     setenv("SDL_AUDIODRIVER", "dummy", 0);
@@ -132,39 +137,64 @@ int main(int argc, char** argv) {
     if (gl)
         game.push_back("--gl");
     const std::vector<std::string> floor{dir + "/startup_floor"};
+    const std::vector<std::string> floorAhead{dir + "/startup_floor", "--driver-ahead"};
+    aheadFloor = aheadFloor && gl;
     const double loadBefore = bench::loadAverage();
-    std::vector<double> gameMs, floorMs, ratios;
+    // One member's times: the game, the floor, the floor loading its driver ahead.
+    struct Member {
+        const char* name;
+        const std::vector<std::string>* command;
+        std::vector<double> ms;
+    };
+    std::vector<Member> members{{"the game", &game, {}}};
+    if (gl)
+        members.push_back({"startup_floor", &floor, {}});
+    if (aheadFloor)
+        members.push_back({"startup_floor --driver-ahead", &floorAhead, {}});
     for (int r = 0; r < runs; ++r) {
-        double g = 0, f = 0;
-        // Alternate which goes first, so neither always meets a warmer machine.
-        if (r % 2 == 0 || !gl) {
-            g = timeProcess(game);
-            f = gl ? timeProcess(floor) : 1;
-        } else {
-            f = timeProcess(floor);
-            g = timeProcess(game);
-        }
-        if (g < 0 || f < 0) {
-            std::fprintf(stderr, "startup_bench: %s did not start\n",
-                         g < 0 ? "the game" : "startup_floor");
-            return 1;
-        }
-        gameMs.push_back(g);
-        if (gl) {
-            floorMs.push_back(f);
-            ratios.push_back(g / f);
+        // Rotate which goes first, so none always meets a warmer machine.
+        for (size_t i = 0; i < members.size(); ++i) {
+            Member& m = members[(size_t(r) + i) % members.size()];
+            const double ms = timeProcess(*m.command);
+            if (ms < 0) {
+                std::fprintf(stderr, "startup_bench: %s did not start\n", m.name);
+                return 1;
+            }
+            m.ms.push_back(ms);
         }
     }
-    std::printf("start-up to the first front-page frame (%s), %d runs, load %.1f -> %.1f: median "
-                "%.1f ms, min %.1f ms, max %.1f ms\n",
-                gl ? "GL off-screen 1280x720" : "headless", runs, loadBefore, bench::loadAverage(),
-                median(gameMs), *std::min_element(gameMs.begin(), gameMs.end()),
-                *std::max_element(gameMs.begin(), gameMs.end()));
-    if (gl)
+    const std::vector<double>& gameMs = members[0].ms;
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    std::printf(
+        "start-up to the first front-page frame (%s), %d runs, load %.1f -> %.1f: median "
+        "%.1f ms, min %.1f ms, max %.1f ms\n",
+        gl ? (std::string("GL 1280x720 on ") + (driver ? driver : "SDL's default driver")).c_str()
+           : "headless",
+        runs, loadBefore, bench::loadAverage(), median(gameMs),
+        *std::min_element(gameMs.begin(), gameMs.end()),
+        *std::max_element(gameMs.begin(), gameMs.end()));
+    // Game over each floor, run by run.
+    auto ratios = [&gameMs](const std::vector<double>& floorMs) {
+        std::vector<double> r;
+        for (size_t i = 0; i < gameMs.size(); ++i)
+            r.push_back(gameMs[i] / floorMs[i]);
+        return r;
+    };
+    if (gl) {
+        const std::vector<double> r = ratios(members[1].ms);
         std::printf("bare SDL2 + GLES2 program, one cleared frame: median %.1f ms\n"
                     "paired ratio game/floor: median %.2f [%.2f..%.2f]\n",
-                    median(floorMs), median(ratios),
-                    *std::min_element(ratios.begin(), ratios.end()),
-                    *std::max_element(ratios.begin(), ratios.end()));
+                    median(members[1].ms), median(r), *std::min_element(r.begin(), r.end()),
+                    *std::max_element(r.begin(), r.end()));
+    }
+    if (aheadFloor) {
+        const std::vector<double> r = ratios(members[2].ms);
+        std::printf("the bare program loading its GL driver while SDL connects to the display: "
+                    "median "
+                    "%.1f ms\n"
+                    "game/that floor (what the game's own work adds): median %.2f [%.2f..%.2f]\n",
+                    median(members[2].ms), median(r), *std::min_element(r.begin(), r.end()),
+                    *std::max_element(r.begin(), r.end()));
+    }
     return 0;
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The browser build's load figures (bench/web_load.mjs): first frame and bytes on the wire, cold
 # and repeat, on loopback and an emulated 4G-like link. Builds the site first when there is none.
-# Usage: bench/web_load.sh [site-dir] [--rounds N]
+# Usage: bench/web_load.sh [site-dir] [--site OTHER-SITE-DIR]... [--rounds N]
+# (more than one site: measured side by side, round by round in turn)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 site=${1:-build-web/site}

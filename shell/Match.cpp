@@ -54,9 +54,13 @@ void Match::feedInput() {
 }
 
 void Match::step() {
+    feedInput();
+    frameAfterInput();
+}
+
+void Match::frameAfterInput() {
     using Clock = std::chrono::steady_clock;
     auto& app = engine::App::instance();
-    feedInput();
     const auto start = Clock::now();
     app.frame();
     const double micros = std::chrono::duration<double, std::micro>(Clock::now() - start).count();

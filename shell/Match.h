@@ -49,8 +49,11 @@ public:
 
     // Input, the timed engine frame, then the bookkeeping.
     void step();
-    // The parts of step(), for a caller that times the engine frame itself.
+    // The parts of step(): the input, then the rest (for a caller that must look between them:
+    // the browser holds a frame whose input started a battle still waiting for its content)...
     void feedInput();
+    void frameAfterInput();
+    // ...and the bookkeeping alone, for a caller that times the engine frame itself.
     void afterFrame();
 
     // The replay reached a checkpoint whose battle state differs from the recording's.

@@ -13,6 +13,7 @@
 #include "shell/Match.h"
 #include "shell/SdlInput.h"
 #include "shell/WindowWiring.h"
+#include "web/BattleContent.h"
 #include "web/PageShape.h"
 #include "web/TextEntry.h"
 #include "web/WebPage.h"
@@ -55,6 +56,7 @@ public:
 
 private:
     std::unique_ptr<engine::Platform> openWindow();
+    bool stepFrame();
     void finish();
     // A replay ends with its recording; other runs with their frame count, if they have one.
     bool finished() const {
@@ -75,6 +77,7 @@ private:
     unsigned flushesKept_ = 0;
     bool firstFrameShown_ = false;
     bool heldByHint_ = false;   // the turn-your-device hint shows: the game waits
+    bool frameHeld_ = false;    // a frame's input started a battle still waiting for its content
     engine::Size shapeLaidOut_; // the canvas size the front page was last laid out for
     void followPageShape();
     std::string summary_;
@@ -99,6 +102,7 @@ bool Shell::launch() {
     Session::Options so = match_.launchOptions();
     so.dataDir = kSaveDir;
     so.openPlatform = [this] { return openWindow(); };
+    holdBattlesForTheirContent();
     if (!o_.mute)
         so.openAudio = [] { return engine::SdlMixerAudio::create(); };
     switch (session_.launch(so)) {
@@ -141,22 +145,22 @@ void Shell::tick() {
     if (!summary_.empty())
         return;
     followPageShape();
+    letWaitingBattleIn();
     const double interval = 1000.0 * engine::App::instance().getAnimationInterval();
-    if (heldByHint_) {
-        due_ = 0; // turning back resumes where it stopped, with nothing to catch up
+    if (heldByHint_ || battleWaitsForContent()) {
+        due_ = 0; // the game resumes where it stopped, with nothing to catch up
     } else if (o_.fast) {
         // Only the first frame of each batch is drawn: the others would never be seen.
         for (int i = 0; !finished() && emscripten_get_now() - now < kFastBudgetMs; ++i) {
             window_->setDrawsFrames(i == 0);
-            match_.step();
+            if (!stepFrame())
+                break;
         }
         window_->setDrawsFrames(true);
         due_ = 0;
     } else {
-        while (!finished() && due_ >= interval) {
-            match_.step();
+        while (!finished() && due_ >= interval && stepFrame())
             due_ -= interval;
-        }
     }
     // Every save reaches IndexedDB: flushes happen only where the game saves on purpose.
     unsigned flushes = engine::Settings::instance().flushCount();
@@ -172,6 +176,19 @@ void Shell::tick() {
     }
     if (finished())
         finish();
+}
+
+// One frame of the match. When its input starts a battle whose content is still on its way,
+// the rest of the frame waits with it and runs once the battle is let in: the frames and their
+// order are those of a run that had the content from the start.
+bool Shell::stepFrame() {
+    if (!frameHeld_)
+        match_.feedInput();
+    frameHeld_ = battleWaitsForContent();
+    if (frameHeld_)
+        return false;
+    match_.frameAfterInput();
+    return true;
 }
 
 void Shell::followPageShape() {

@@ -156,12 +156,6 @@ float App::pixelsPerPointIn(const Size& layout, const Rect& viewport) {
     return viewport.size.height / layout.height;
 }
 
-float App::getPixelsPerPoint() const {
-    if (drawing_)
-        return drawnPixelsPerPoint_;
-    return pixelsPerPointIn(runningLayoutSize(), getViewport());
-}
-
 Vec2 App::frameToPoints(const Vec2& framePixel) const {
     const Rect viewport = getViewport();
     if (viewport.size.width <= 0 || viewport.size.height <= 0)

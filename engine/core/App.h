@@ -91,7 +91,10 @@ public:
     Rect getViewport() const;
     // Output pixels per design point where the running scene is drawn now: 1 in a 960 x 640 or a
     // 1138 x 640 frame, 1.6875 in 1920 x 1080. Labels rasterise their text at it.
-    float getPixelsPerPoint() const;
+    float getPixelsPerPoint() const {
+        return drawing_ ? drawnPixelsPerPoint_
+                        : pixelsPerPointIn(runningLayoutSize(), getViewport());
+    }
     // Frame pixels -> design points of the running scene's layout (y flipped: frame origin
     // top-left, points bottom-left). A pixel on a bar maps outside the layout.
     Vec2 frameToPoints(const Vec2& framePixel) const;

@@ -266,7 +266,15 @@ std::vector<std::string> FileUtils::foundLookups() const {
 }
 
 bool FileUtils::isFileExist(const std::string& file) const {
-    return !resolve(file).empty();
+    if (found_.count(file))
+        return true;
+    // Kept when found: a probe is mostly followed by the lookup itself (the first page's
+    // pictures, probed and resolved before the window opens).
+    std::string found = resolve(file);
+    if (found.empty())
+        return false;
+    found_.emplace(file, std::move(found));
+    return true;
 }
 
 std::optional<std::string> FileUtils::getContents(const std::string& file) const {

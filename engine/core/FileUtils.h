@@ -57,7 +57,8 @@ public:
     // Relative names with a ".." component are refused (logged, ""), so content lookups cannot
     // leave the resource tree.
     std::string fullPathForFilename(const std::string& file) const;
-    // A probe: unlike fullPathForFilename it does not count as a missing lookup.
+    // A probe: unlike fullPathForFilename it does not count as a missing lookup. A name found
+    // is kept as fullPathForFilename keeps it.
     bool isFileExist(const std::string& file) const;
     // Whole file, through the search paths; nullopt when missing, unreadable, not a regular file
     // or larger than kMaxContentBytes.

@@ -229,7 +229,7 @@ void Label::dropTexture() {
 }
 
 // Within a hundredth of one pixel a point the text is rasterised at one, exactly as laid out.
-float Label::outputPixelsPerPoint() {
+inline float Label::outputPixelsPerPoint() {
     const float pixelsPerPoint = App::instance().getPixelsPerPoint();
     return std::fabs(pixelsPerPoint - 1.f) < 0.01f || !(pixelsPerPoint > 0.f) ? 1.f
                                                                               : pixelsPerPoint;

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 namespace engine {
@@ -46,6 +47,11 @@ void releaseDeferred() {
     pending.swap(gReleasesAfterWalk);
     for (Node* node : pending)
         node->release();
+}
+
+// The very same value (a zero's sign included): the transform made from it would be the same.
+bool sameBits(float a, float b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
 uint8_t multiplyOpacity(uint8_t a, uint8_t b) {
@@ -94,6 +100,8 @@ void Node::setPosition(const Vec2& p) {
 }
 
 void Node::setAnchorPoint(const Vec2& anchor) {
+    if (sameBits(anchor.x, anchor_.x) && sameBits(anchor.y, anchor_.y))
+        return;
     anchor_ = anchor;
     markTransformDirty();
 }
@@ -103,6 +111,10 @@ Vec2 Node::getAnchorPointInPoints() const {
 }
 
 void Node::setContentSize(const Size& size) {
+    // An animation's frames share one size: the cached transform stands (a still parent's
+    // index too).
+    if (sameBits(size.width, contentSize_.width) && sameBits(size.height, contentSize_.height))
+        return;
     contentSize_ = size;
     markTransformDirty();
 }

@@ -164,10 +164,7 @@ void Sprite::setSpriteFrame(const std::string& frameName) {
     setTextureRect(fullRect(ph));
 }
 
-const detail::CornerCoords& Sprite::cornerCoordsNow() {
-    if (coordsValid_ && coordsTexture_ == texture_.get() &&
-        coordsTextureVersion_ == texture_->version())
-        return coords_;
+const detail::CornerCoords& Sprite::freshCornerCoords() {
     detail::TexturedBox box;
     box.region = rect_;
     box.rotated = rectRotated_;
@@ -185,7 +182,7 @@ void Sprite::draw(RenderContext& ctx, const Affine& nodeToWorld, uint8_t display
         return;
     const detail::CornerPositions at = detail::cornerPositions(drawnBox(), nodeToWorld);
     // Most of a battle's sprites are off the frame at any time: their quads are never built.
-    if (ctx.shownArea().excludes(at.bl, at.br, at.tl, at.tr))
+    if (detail::offFrame(ctx.shownArea(), at, nodeToWorld))
         return;
     const bool premultiplied = isOpacityModifyRGB();
     const Quad q = detail::makeQuad(at, cornerCoordsNow(),

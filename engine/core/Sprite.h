@@ -121,7 +121,13 @@ private:
     // The corners' texture coordinates, kept while region, flips and texture stay the same (most
     // sprites show one region frame after frame). A texture whose pixels are replaced may change
     // size, so its version is part of what they were made for.
-    const detail::CornerCoords& cornerCoordsNow();
+    const detail::CornerCoords& cornerCoordsNow() {
+        if (coordsValid_ && coordsTexture_ == texture_.get() &&
+            coordsTextureVersion_ == texture_->version())
+            return coords_;
+        return freshCornerCoords();
+    }
+    const detail::CornerCoords& freshCornerCoords();
     detail::CornerCoords coords_;
     const Texture* coordsTexture_ = nullptr;
     unsigned coordsTextureVersion_ = 0;

@@ -52,6 +52,13 @@ public:
         return maxX <= 0.f || maxY <= 0.f || minX >= width_ || minY >= height_;
     }
     bool excludes(const Quad& q) const { return excludes(q.bl.pos, q.br.pos, q.tl.pos, q.tr.pos); }
+    // The same for the box spanned by two opposite corners.
+    bool excludesSpan(const Vec2& p0, const Vec2& p1) const {
+        if (!known_)
+            return false;
+        return std::max(p0.x, p1.x) <= 0.f || std::max(p0.y, p1.y) <= 0.f ||
+               std::min(p0.x, p1.x) >= width_ || std::min(p0.y, p1.y) >= height_;
+    }
     // A cheap test that errs only towards "not excluded": the box centre +- half lies outside
     // by more than any rounding of the corners could move them (one point, plus a small part of
     // the coordinates' size for very far positions). `spread` is the largest term summed into

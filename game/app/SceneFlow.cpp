@@ -11,10 +11,15 @@ namespace {
 SceneFactory frontPageFactory = nullptr;
 SceneFactory battleFactory = nullptr;
 PictureList frontPagePictures = nullptr;
+BattleContentWait battleContentWait = nullptr;
 void (*focusLossHandler)() = nullptr;
 
 Scene* build(SceneFactory factory) {
     return factory ? factory() : Scene::create();
+}
+
+void enterBattle() {
+    App::instance().replaceScene(TransitionMoveInL::create(kToBattleSeconds, createBattleScene()));
 }
 } // namespace
 
@@ -23,6 +28,9 @@ void setFrontPageFactory(SceneFactory factory) {
 }
 void setBattleFactory(SceneFactory factory) {
     battleFactory = factory;
+}
+void setBattleContentWait(BattleContentWait wait) {
+    battleContentWait = wait;
 }
 void setFrontPagePictures(PictureList pictures) {
     frontPagePictures = pictures;
@@ -54,7 +62,10 @@ void runFirstScene() {
 void startBattle(int playMode) {
     DateSave::playModeChoosed = playMode;
     DateSave::saveData();
-    App::instance().replaceScene(TransitionMoveInL::create(kToBattleSeconds, createBattleScene()));
+    if (battleContentWait)
+        battleContentWait(&enterBattle);
+    else
+        enterBattle();
 }
 
 void goToFrontPage() {

@@ -31,6 +31,12 @@ void setFrontPageFactory(SceneFactory factory);
 // The front page's own pictures (FirstPage::pictures), which the launch decodes ahead.
 void setFrontPagePictures(PictureList pictures);
 void setBattleFactory(SceneFactory factory);
+// Where the battle's pictures and sounds may still be on their way when PLAY is pressed (the
+// browser fetches them while the front page shows), the shell registers a wait: startBattle()
+// hands it the step that enters the battle, and the shell runs that step once the content is in
+// (at once when it already is). Unset, the battle is entered at once.
+using BattleContentWait = void (*)(void (*enterBattle)());
+void setBattleContentWait(BattleContentWait wait);
 // What the running scene does when the window or tab loses focus (the battle's focus pause);
 // nothing while unset.
 void setFocusLossHandler(void (*handler)());
@@ -49,7 +55,7 @@ void preloadFirstScene();
 // ...and the front page runs, without a transition.
 void runFirstScene();
 // The start buttons: stores the play mode (1 offline, 2 online) and saves before the battle
-// scene is built.
+// scene is built (after the content wait above, when one is registered).
 void startBattle(int playMode);
 // Home and retry of the battle's overlays. Banking the match (DateSave::bankMatch) is the
 // caller's step before these.

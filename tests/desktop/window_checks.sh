@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # The game in a real X11 window on an X server with no window manager (a kiosk, a bare server):
 # the window's class is the desktop entry's name, it has its icon, and F11 fills the screen and
-# gives the window back, both from a window and when started with --fullscreen.
-#   window_checks.sh GAME
+# gives the window back, both from a window and when started with --fullscreen; the first
+# front-page frame at a wide and at an upright window size is the frame drawn off-screen.
+#   window_checks.sh GAME PICTUREDIFF
 set -euo pipefail
-game=$1
+game=$1 picturediff=$2
 for tool in Xvfb xprop xwininfo xdotool; do
   command -v "$tool" > /dev/null || { echo "SKIP: $tool is missing (scripts/install-deps installs it)"; exit 77; }
 done
@@ -75,4 +76,16 @@ expect_size 1920x1080 "--fullscreen with no window manager"
 press_f11
 expect_size 960x640 "F11 out of --fullscreen"
 stop
+
+# The first frame, presented in the window as the game starts (the GL driver loaded while the
+# display is connected), pixel for pixel the frame drawn off-screen, at two window shapes.
+for size in 1280x720 720x1280; do
+  env -u SDL_VIDEODRIVER -u WAYLAND_DISPLAY "$game" --mute --data-dir "$work/first-$size" \
+    --size "$size" --frames 2 --screenshot "1:$work/window-$size.png" > "$work/game.log" 2>&1 \
+    || fail "a $size window did not draw its first frames"
+  "$game" --headless --data-dir "$work/headless-$size" --size "$size" --frames 2 \
+    --screenshot "1:$work/offscreen-$size.png" > /dev/null 2>&1 || fail "no off-screen frame at $size"
+  "$picturediff" "$work/offscreen-$size.png" "$work/window-$size.png" > "$work/diff.log" \
+    || fail "the first frame in a $size window is not the off-screen one: $(cat "$work/diff.log")"
+done
 echo "ok: window"

@@ -25,6 +25,12 @@ fail() { echo "FAIL: $*"; for f in "$work"/*.err; do [ -f "$f" ] && { echo "--- 
 # Runs the game, keeping its exit status in $status.
 run() { set +e; "$@"; status=$?; set -e; }
 # A saved state the next start reads back whole (no "damaged" line).
+# Fails, with its exit status and log, when the run that holds the folder has ended.
+stillRunning() {
+  kill -0 "$1" 2>/dev/null && return
+  run wait "$1"
+  fail "the first run ended $2 (status $status)"
+}
 readsBack() {
   run "$bin" --headless --frames 2 --data-dir "$1" > /dev/null 2> "$work/readback.err"
   [ "$status" -eq 0 ] || fail "the next start on $1 exited $status"
@@ -35,7 +41,10 @@ case "$check" in
 two_runs)
   # A copy that holds the folder: a second headless run names it and stops; a window plays on
   # without saving; once the first is gone (killed, no clean-up) the folder is free again.
-  "$bin" --headless --autoplay --seed 103 --frames 100000000 --data-dir "$work/d" > /dev/null 2> "$work/first.err" &
+  # The first runs in a session of its own, as a copy from another launcher would: stopped in this
+  # script's process group, it would be hung up whenever a run of ours ends while nothing
+  # outside the group holds it (ctest started by a detached CI job).
+  setsid "$bin" --headless --autoplay --seed 103 --frames 100000000 --data-dir "$work/d" > /dev/null 2> "$work/first.err" &
   first=$!; pids+=("$first")
   for _ in $(seq 600); do [ "$(cat "$work/d/settings.xml.lock" 2>/dev/null)" = "$first" ] && break; sleep 0.1; done
   [ "$(cat "$work/d/settings.xml.lock")" = "$first" ] || fail "the first run never held its folder"
@@ -48,6 +57,7 @@ two_runs)
   done
   # The first stands still while a window on its folder plays a match: not a byte of the save
   # changes, and the window's log says why.
+  stillRunning "$first" "before it was stopped"
   kill -STOP "$first"
   cp "$work/d/settings.xml" "$work/before.xml"
   run env VORLASKADE_DATA_DIR="$work/d" "$bin" --mute --autoplay --seed 107 --frames 3000 > /dev/null 2> "$work/window.err"
@@ -55,6 +65,7 @@ two_runs)
   grep -q "in use by process $first (vorlaskade): this run saves nothing" "$work/window.err" || fail "the window did not say it saves nothing"
   cmp -s "$work/before.xml" "$work/d/settings.xml" || fail "the window saved over the first run's state"
   [ -z "$(find "$work/d" -name 'settings.xml.tmp-*')" ] || fail "the window left a temporary"
+  stillRunning "$first" "while it stood still"
   kill -9 "$first"; wait "$first" 2>/dev/null || true
   run "$bin" --headless --autoplay --seed 107 --frames 600 --data-dir "$work/d" > /dev/null 2> "$work/after.err"
   [ "$status" -eq 0 ] || fail "the folder stayed held after its run was killed ($status)"

@@ -1,6 +1,7 @@
-// The page around the game: checks WebGL, downloads the content with a progress bar (checked
-// against the site's list of files), starts the WebAssembly game and shows what went wrong when
-// it cannot. The address's query becomes the game's arguments: ?seed=7&autoplay&frames=3000.
+// The page around the game: checks WebGL, downloads the code and the front page's content with a
+// progress bar (checked against the site's list of files, which the page carries), starts the
+// WebAssembly game, fetches the battle's content while the front page shows, and shows what went
+// wrong when it cannot. The address's query becomes the game's arguments: ?seed=7&autoplay&frames=3000.
 (function () {
   "use strict";
   const $ = (id) => document.getElementById(id);
@@ -47,17 +48,22 @@
     return Array.from(digest, (b) => b.toString(16).padStart(2, "0")).join("");
   }
 
-  // One progress bar over everything the game needs: the code and the content download at once.
+  // The bar fills to `share` of its length as `received` of `total` bytes come in.
+  function showLoaded(received, total, share) {
+    setProgress((share * received) / total);
+    setStatus("Loading… " + Math.floor(received / 1048576) + " of " + Math.ceil(total / 1048576) + " MB");
+  }
+
+  // One progress bar over everything the game needs: the code and the content download at once
+  // (the last tenth is the start).
   const progress = { received: {}, total: 1 };
   function countBytes(what, bytes) {
     progress.received[what] = bytes;
-    const received = Object.values(progress.received).reduce((a, b) => a + b, 0);
-    setProgress((0.9 * received) / progress.total);
-    setStatus("Loading… " + Math.floor(received / 1048576) + " of " + Math.ceil(progress.total / 1048576) + " MB");
+    showLoaded(Object.values(progress.received).reduce((a, b) => a + b, 0), progress.total, 0.9);
   }
 
-  // The content package, read as it streams in; a short or damaged download is refused.
-  async function fetchContent(content) {
+  // A content package, read as it streams in; a short or damaged download is refused.
+  async function fetchContent(content, countBytes) {
     const response = await fetch(content.file);
     if (!response.ok) throw new Error("the server answered " + response.status);
     const data = new Uint8Array(content.size);
@@ -69,7 +75,7 @@
       if (received + value.length > content.size) throw new Error("the download is too long");
       data.set(value, received);
       received += value.length;
-      countBytes("content", received);
+      countBytes(received);
     }
     if (received !== content.size) throw new Error("the download broke off after " + received + " of " + content.size + " bytes");
     const sum = await sha256(data.buffer);
@@ -94,14 +100,55 @@
     return WebAssembly.compile(await body.arrayBuffer());
   }
 
-  // The game's script downloads beside them; it runs once the content is in.
-  function preloadScript(file) {
-    const link = document.createElement("link");
-    link.rel = "preload";
-    link.as = "script";
-    link.href = file;
-    document.head.appendChild(link);
-  }
+  // The battle's pictures and sounds (web/battle-content.txt): fetched once the front page
+  // shows, or at once when a battle asks for them first (an address that starts one), then
+  // written into the game's files. A battle asked for before they are in waits behind the
+  // loading bar (web/BattleContent.h).
+  const battleContent = {
+    package: null,
+    loading: null,
+    waiting: false,
+    received: 0,
+
+    fetch() {
+      if (!this.loading) this.loading = this.load().catch((e) => this.failed(e));
+    },
+
+    async load() {
+      const data = new Uint8Array(await fetchContent(this.package, (received) => this.showProgress(received)));
+      for (const [name, offset, size] of this.package.files) {
+        const file = "/res/" + name;
+        Module.FS.mkdirTree(file.slice(0, file.lastIndexOf("/")));
+        Module.FS.writeFile(file, data.subarray(offset, offset + size));
+      }
+      times.battleContentIn = performance.now();
+      Module.ccall("vorlaskade_battle_content_in", null, [], []);
+      // Only now: the service worker keeps the whole build, and fetching it beside the page's
+      // own downloads would fetch the battle's content twice on a first visit.
+      installable.keepForOffline();
+    },
+
+    // Tried again on the next battle asked for; a battle that waits says what went wrong.
+    failed(e) {
+      this.loading = null;
+      const text = "The game's content could not be downloaded (" + e.message + "). Check the connection and try again.";
+      if (this.waiting) showError(text);
+      else console.warn("vorlaskade: " + text);
+    },
+
+    wait(waiting) {
+      this.waiting = waiting;
+      $("loading").classList.toggle("hidden", !waiting);
+      if (!waiting) return;
+      this.showProgress(this.received);
+      this.fetch();
+    },
+
+    showProgress(received) {
+      this.received = received;
+      if (this.waiting) showLoaded(received, this.package.size, 1);
+    },
+  };
 
   // Engine log lines ("[LEVEL] tag: text") go to the console at their level.
   function logLine(text) {
@@ -225,12 +272,11 @@
     inBattle: false,
 
     start() {
-      this.registerWorker();
       document.addEventListener("pointerup", () => this.fullScreenOnPhone(), { once: true, capture: true });
       document.addEventListener("visibilitychange", () => this.keepScreenOn());
     },
 
-    registerWorker() {
+    keepForOffline() {
       if (!("serviceWorker" in navigator)) return;
       navigator.serviceWorker.register("sw.js").then((registration) => {
         const offer = () => {
@@ -300,15 +346,17 @@
       // The turn-your-device hint (the page's style sheet shows it): the game waits behind it.
       turnHintShown: () => uprightTouch.matches,
       battleRunning: (running) => installable.battle(running),
+      battleContentWait: (waiting) => battleContent.wait(waiting),
       gameStarted: () => {
-        setProgress(1);
-        $("loading").classList.add("hidden");
+        // A battle the address starts may already wait for its content behind the bar.
+        if (!battleContent.waiting) $("loading").classList.add("hidden");
         $("canvas").focus();
         recordings.offerDownload();
         installable.start();
       },
       firstFrame: () => {
         times.firstFrame = performance.now();
+        battleContent.fetch();
       },
     };
     const script = document.createElement("script");
@@ -322,14 +370,13 @@
       showError("This browser cannot draw with WebGL, which the game needs. Turn on hardware acceleration in the browser's settings, or try another browser.");
       return;
     }
-    let site, content, code;
+    // The build's list of files (site.json), written into the page when the site was built.
+    const site = JSON.parse($("site").textContent);
+    battleContent.package = site.battle;
+    let content, code;
     try {
-      const response = await fetch("site.json", { cache: "no-cache" });
-      if (!response.ok) throw new Error("the server answered " + response.status);
-      site = await response.json();
       progress.total = site.content.size + site.wasm.size;
-      preloadScript(site.script);
-      [content, code] = await Promise.all([fetchContent(site.content), compileCode(site.wasm)]);
+      [content, code] = await Promise.all([fetchContent(site.content, (received) => countBytes("content", received)), compileCode(site.wasm)]);
     } catch (e) {
       showError("The game's content could not be downloaded (" + e.message + "). Check the connection and try again.");
       return;

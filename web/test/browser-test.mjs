@@ -499,6 +499,127 @@ async function phoneShapes(browser, base) {
   await closeClean(page, "opened upright");
 }
 
+// Lines the engine writes when a picture or a sound it asks for is not in the game's files.
+const missingContent = (page) => page.log.filter((l) => /image not found|cannot read|cannot open|could not load/i.test(l));
+const loadingShown = (page) => readQuietly(page, `(() => { const l = document.getElementById("loading");
+  return l.classList.contains("hidden") ? "" : document.getElementById("status").textContent; })()`);
+
+// A phone's first visit as its player meets it (the plain address, sound on): the front page
+// shows before the battle's pictures and sounds are in (their download is held back here), the
+// first tap asks for full screen and then for landscape, PLAY pressed before that content is in
+// waits behind the loading bar with the game held, and the battle starts with every picture and
+// sound once it is in, keeping the screen on while it runs.
+// Headless Chromium goes full screen for real; it refuses the orientation lock ("not available
+// on this device"), so for that the check sees the page ask for it, inside full screen; the
+// wake lock is the browser's own (its permission granted as a phone's browser grants it).
+async function phoneFirstVisit(browser, base) {
+  const viewport = { width: 915, height: 412, deviceScaleFactor: 2.625, isMobile: true, hasTouch: true, isLandscape: true };
+  const page = await openPage(browser, null, viewport);
+  const cdp = await page.createCDPSession();
+  await cdp.send("Browser.grantPermissions", { origin: base, permissions: ["wakeLockScreen"], browserContextId: page.context.id });
+  await page.evaluateOnNewDocument(() => {
+    window.orientationLocks = [];
+    const lock = screen.orientation.lock.bind(screen.orientation);
+    screen.orientation.lock = (o) => {
+      window.orientationLocks.push({ orientation: o, fullScreen: !!document.fullscreenElement });
+      return lock(o);
+    };
+  });
+  const held = [];
+  await page.setRequestInterception(true);
+  page.on("request", (req) => (/\/battle\.[0-9a-f]+\.data$/.test(new URL(req.url()).pathname) ? held.push(req) : req.continue()));
+  await page.goto(`${base}/`, { waitUntil: "load" });
+  const touch = await touchOf(page);
+  let b = await waitForFrames(page, 20);
+  const heldBack = held.length === 1 && !(await readQuietly(page, "!!window.vorlaskadeTimes.battleContentIn"));
+  const before = await readQuietly(page, "!!document.fullscreenElement");
+
+  // The first tap, on the bare front page.
+  await touch.tap({ x: viewport.width * 0.1, y: viewport.height * 0.9 });
+  const fullScreen = await waitFor(page, "full screen after the first tap", () =>
+    readQuietly(page, "document.fullscreenElement === document.documentElement"), 5000).catch(() => false);
+  await sleep(200);
+  const locks = await readQuietly(page, "window.orientationLocks");
+  check(!before && fullScreen && locks.length === 1 && locks[0].orientation === "landscape" && locks[0].fullScreen,
+    "a phone's first tap goes full screen and then asks to lock landscape", `full screen before ${before}, after ${fullScreen}; locks ${JSON.stringify(locks)}`);
+
+  // PLAY before the battle's content is in: the bar shows, the game waits.
+  b = await battle(page);
+  const button = pngSize(path.join(args.native, "res/images/first_ui/btn_play_offline.png"));
+  await touch.tap(toCss(b, viewport, { x: b.visible_width / 2 + 0.6 * button.width, y: button.height }));
+  const bar = await waitFor(page, "the loading bar", () => loadingShown(page), 5000).catch(() => "");
+  const waited = await framesAdvance(page);
+  const notYet = !(await battle(page)).in_battle;
+  await page.screenshot({ path: path.join(shots, "phone-battle-waits.png") });
+  const lockBefore = await readQuietly(page, "vorlaskadeInstallable.wakeLock === null");
+  check(heldBack && /Loading/.test(bar) && waited === 0 && notYet,
+    "the front page plays before the battle's content is in; PLAY then waits behind the loading bar, the game held",
+    `battle content held back ${heldBack}, bar "${bar}", ${waited} frames while waiting, in battle ${!notYet}`);
+
+  // The content comes in: the battle starts, with everything it asks for.
+  for (const req of held) req.continue();
+  b = await waitFor(page, "the battle once its content is in", async () => {
+    const n = await battle(page);
+    return n && n.live && n.sticks ? n : null;
+  }, 30000);
+  const files = await readQuietly(page, `["/res/sound/shot_1.mp3", "/res/images/tankDestroy1.png", "/res/head/head-37.png"]
+    .every((f) => Module.FS.analyzePath(f).exists)`);
+  await waitForFrames(page, b.frame + 60);
+  await page.screenshot({ path: path.join(shots, "phone-battle-after-wait.png") });
+  const missing = missingContent(page);
+  check(files && (await loadingShown(page)) === "" && missing.length === 0,
+    "once the content is in, the battle starts with every picture and sound it asks for",
+    `files written ${files}; ${missing.length} missing: ${missing.slice(0, 3).join(" | ")}`);
+
+  // The screen stays on during the battle; a hidden page lets go of it and takes it again.
+  const lockOf = () => readQuietly(page, `Promise.resolve(vorlaskadeInstallable.wakeLock).then((l) => l && !l.released ? l.type : "")`);
+  const during = await waitFor(page, "the wake lock", lockOf, 5000).catch(() => "");
+  const other = await page.context.newPage();
+  await other.bringToFront();
+  const hidden = await waitFor(page, "the page hidden", async () =>
+    (await readQuietly(page, "document.visibilityState")) === "hidden" && (await readQuietly(page, "vorlaskadeInstallable.wakeLock === null")), 5000).catch(() => false);
+  await other.close();
+  await page.bringToFront();
+  const again = await waitFor(page, "the wake lock again", lockOf, 5000).catch(() => "");
+  check(lockBefore && during === "screen" && hidden && again === "screen",
+    "the screen is kept on during a battle (none on the front page), let go while the page is hidden and taken again",
+    `front page none ${lockBefore}, battle "${during}", hidden released ${hidden}, visible again "${again}"`);
+  await closeClean(page, "the phone's first visit");
+}
+
+// Everything the front page opens (the leaderboard, the options panel, the free coins) draws
+// and sounds whole before the battle's content is in: none of it may be among what comes later.
+async function frontPanelsBeforeTheBattlesContent(browser, base) {
+  const viewport = { width: 915, height: 412, deviceScaleFactor: 2.625, isMobile: true, hasTouch: true, isLandscape: true };
+  const gear = pngSize(path.join(args.native, "res/buttons/btn_options.png"));
+  const panels = [
+    ["leaderboard", (b) => ({ x: 0.2 * b.visible_width, y: 0.38 * b.visible_height })],
+    ["options", () => ({ x: 14 + gear.width / 2, y: 14 + gear.height / 2 })],
+    ["free-coins", (b) => ({ x: 0.9 * b.visible_width, y: 0.3 * b.visible_height + 30 })],
+  ];
+  const shown = [];
+  for (const [name, at] of panels) {
+    const page = await openPage(browser, null, viewport);
+    await page.setRequestInterception(true);
+    page.on("request", (req) => (/\/battle\.[0-9a-f]+\.data$/.test(new URL(req.url()).pathname) ? null : req.continue()));
+    await page.goto(`${base}/`, { waitUntil: "load" });
+    const touch = await touchOf(page);
+    const b = await waitForFrames(page, 20);
+    const before = PNG.sync.read(await page.screenshot());
+    await touch.tap(toCss(b, viewport, at(b)));
+    await waitForFrames(page, b.frame + 45);
+    const file = path.join(shots, `front-${name}-before-battle-content.png`);
+    await page.screenshot({ path: file });
+    // A panel covers much of the page; the garage's animation alone changes a few pixels.
+    const changed = comparePictures(before, PNG.sync.read(readFileSync(file)), 8).close < 0.9;
+    const missing = missingContent(page);
+    shown.push(`${name}: ${changed ? "opened" : "NOT OPENED"}, ${missing.length} missing${missing.length ? " (" + missing.slice(0, 2).join(" | ") + ")" : ""}`);
+    check(changed && missing.length === 0 && !(await readQuietly(page, "!!window.vorlaskadeTimes.battleContentIn")),
+      `the front page's ${name} opens whole before the battle's content is in`, shown.at(-1));
+    await closeClean(page, `the ${name} before the battle's content`);
+  }
+}
+
 // Installable and offline: the manifest's fields and icons, the service worker in control after
 // a first visit, then with the server gone a reload that plays a seeded match to the native hash.
 async function installsAndPlaysOffline(browser) {
@@ -609,6 +730,27 @@ async function badInputIsExplained(browser, base) {
   check(/could not be downloaded.*broke off/.test(text), "a broken download: the page says so", text);
   await page.close();
 
+  // The battle's content breaking off: the front page plays on; PLAY tries again, then says so.
+  const viewport = { width: 960, height: 640, deviceScaleFactor: 1 };
+  page = await openPage(browser, null, viewport);
+  await page.setRequestInterception(true);
+  let battleTries = 0;
+  page.on("request", (req) => {
+    if (!/\/battle\.[0-9a-f]+\.data$/.test(new URL(req.url()).pathname)) return req.continue();
+    battleTries++;
+    req.respond({ status: 200, contentType: "application/octet-stream", body: Buffer.alloc(1000) });
+  });
+  await page.goto(`${base}/?mute`);
+  const b = await waitForFrames(page, 20);
+  const button = pngSize(path.join(args.native, "res/images/first_ui/btn_play_offline.png"));
+  const play = toCss(b, viewport, { x: b.visible_width / 2 + 0.6 * button.width, y: button.height });
+  await page.mouse.click(play.x, play.y);
+  text = await waitFor(page, "the battle's download message", () =>
+    page.evaluate(() => document.getElementById("error-text").textContent), 10000).catch((e) => e.message);
+  check(/could not be downloaded.*broke off/.test(text) && battleTries === 2,
+    "the battle's content breaking off: the front page plays, PLAY tries once more and then says so", `${battleTries} tries: ${text}`);
+  await page.close();
+
   // Storage refused (a private window): the game plays on without saving, and says so once.
   page = await openPage(browser, null);
   await page.evaluateOnNewDocument(() => {
@@ -633,7 +775,7 @@ const browser = await puppeteer.launch({
 });
 try {
   const only = args.only ? args.only.split(",") : null;
-  for (const step of [plainAddressPlaysWithSound, frontPageMatchesNative, savedStateSurvivesReload, phoneTypesName, phoneShapes, fullStorageIsReported, twoTabsShareOneSave, phoneTwoThumbs, badInputIsExplained, installsAndPlaysOffline, autoplayMatchesNative,
+  for (const step of [plainAddressPlaysWithSound, frontPageMatchesNative, savedStateSurvivesReload, phoneTypesName, phoneShapes, phoneFirstVisit, frontPanelsBeforeTheBattlesContent, fullStorageIsReported, twoTabsShareOneSave, phoneTwoThumbs, badInputIsExplained, installsAndPlaysOffline, autoplayMatchesNative,
     ...shellChecks({ openPage, waitFor, summary, battle, toCss, check, closeClean, nativeGame, site: args.site })]) {
     if (only && !only.includes(step.name)) continue;
     const t0 = Date.now();

@@ -144,8 +144,11 @@ void ChildIndex::rebuild(const Node& parent) {
     widest_ = extent_ = 0.f;
     for (Node* child : parent.children_)
         keep(*child, false);
-    std::sort(byLeft_.begin(), byLeft_.end(),
-              [](const Entry& a, const Entry& b) { return a.left < b.left; });
+    // Boxes with the same left edge (a column of the ground) stay in drawing order: a pick
+    // then mostly comes out in that order already.
+    std::sort(byLeft_.begin(), byLeft_.end(), [](const Entry& a, const Entry& b) {
+        return a.left != b.left ? a.left < b.left : DrawsBefore{}(a.child, b.child);
+    });
     stale_ = false;
 }
 
@@ -192,7 +195,8 @@ bool ChildIndex::pick(const Node& parent, const Affine& p, const ShownArea& area
     top += margin / std::fabs(p.d);
     if (!finiteBox(left, right, bottom, top))
         return false;
-    picked_.assign(always_.begin(), always_.end());
+    const size_t first = out.size();
+    out.insert(out.end(), always_.begin(), always_.end());
     // Boxes are no wider than the widest, so none whose left edge lies further left than that
     // (and a point more, against rounding) reaches the frame.
     const float from = left - widest_ - 1.f;
@@ -200,13 +204,10 @@ bool ChildIndex::pick(const Node& parent, const Affine& p, const ShownArea& area
                                [](const Entry& e, float x) { return e.left < x; });
     for (; it != byLeft_.end() && it->left <= right; ++it)
         if (it->right >= left && it->top >= bottom && it->bottom <= top)
-            picked_.push_back(it->child);
-    // The parent's children are in the order of their z and then of their arrival.
-    std::sort(picked_.begin(), picked_.end(), [](const Node* a, const Node* b) {
-        return a->localZOrder_ != b->localZOrder_ ? a->localZOrder_ < b->localZOrder_
-                                                  : a->orderOfArrival_ < b->orderOfArrival_;
-    });
-    out.insert(out.end(), picked_.begin(), picked_.end());
+            out.push_back(it->child);
+    const auto picked = out.begin() + std::ptrdiff_t(first);
+    if (!std::is_sorted(picked, out.end(), DrawsBefore{}))
+        std::sort(picked, out.end(), DrawsBefore{});
     return true;
 }
 

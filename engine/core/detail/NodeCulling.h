@@ -116,6 +116,13 @@ private:
     enum class Placing { ALWAYS, NEVER, BOXED };
     void rebuild(const Node& parent);
     static Placing place(Node& child, Entry& box);
+    // The parent's drawing order: z, then arrival.
+    struct DrawsBefore {
+        bool operator()(const Node* a, const Node* b) const {
+            return a->localZOrder_ != b->localZOrder_ ? a->localZOrder_ < b->localZOrder_
+                                                      : a->orderOfArrival_ < b->orderOfArrival_;
+        }
+    };
     static void watch(Node& node) { node.cull_.watchedByIndex = true; }
     // Places a child in the index; in order, or appended for a sort after the last.
     void keep(Node& child, bool inOrder);
@@ -123,7 +130,6 @@ private:
 
     std::vector<Entry> byLeft_;
     std::vector<Node*> always_;
-    std::vector<Node*> picked_;
     // The widest box, and how far from the origin any edge lies (for the rounding margin).
     float widest_ = 0.f, extent_ = 0.f;
     bool stale_ = true;

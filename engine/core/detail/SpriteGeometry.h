@@ -41,6 +41,13 @@ inline CornerPositions cornerPositions(const Rect& local, const Affine& nodeToWo
     return {nodeToWorld.apply({x0, y0}), nodeToWorld.apply({x1, y0}), nodeToWorld.apply({x0, y1}),
             nodeToWorld.apply({x1, y1})};
 }
+// The quad of placed corners lies wholly outside the shown area: exactly the test a backend makes
+// on the built quad. Unturned, two opposite corners span the same box as all four.
+inline bool offFrame(const ShownArea& area, const CornerPositions& at, const Affine& nodeToWorld) {
+    if (nodeToWorld.b == 0.f && nodeToWorld.c == 0.f)
+        return area.excludesSpan(at.bl, at.tr);
+    return area.excludes(at.bl, at.br, at.tl, at.tr);
+}
 // The quad from placed corners and the corners' texture coordinates (every sprite, every frame).
 inline Quad makeQuad(const CornerPositions& at, const CornerCoords& coords, const Color4B& color) {
     Quad q;

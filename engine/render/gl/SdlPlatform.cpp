@@ -4,6 +4,7 @@
 #include "engine/core/FileUtils.h"
 #include "engine/core/Log.h"
 #include "engine/core/detail/ImageDecode.h"
+#include "engine/render/gl/detail/DriverPreload.h"
 #include "engine/render/gl/detail/GlRenderer.h"
 #include "engine/render/gl/detail/StartUpHeap.h"
 
@@ -54,6 +55,16 @@ bool showsNothingUnasked(const SdlPlatform::Options& options) {
     if (options.hidden || SDL_GetHint(SDL_HINT_VIDEODRIVER) || !driver)
         return false;
     return std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0;
+}
+
+// A window on a display: the off-screen and dummy drivers (asked for by tests and captures) have
+// no display to connect to meanwhile.
+bool opensOnDisplay(const SdlPlatform::Options& options) {
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    if (options.hidden ||
+        (asked && (std::strcmp(asked, "offscreen") == 0 || std::strcmp(asked, "dummy") == 0)))
+        return false;
+    return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
 }
 
 // Where no thread can be started (a sandbox's process limit), Mesa's software rasteriser would
@@ -114,6 +125,8 @@ bool SdlPlatform::open(const Options& options) {
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     drawInlineWithoutThreads();
     nameWindowClass(options.appId);
+    // Loads while SDL connects to the display; the window takes it from there.
+    gl::DriverPreload glDriver(opensOnDisplay(options));
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         logTagged(LogLevel::ERROR, "platform", "SDL video could not start: %s", SDL_GetError());
         return false;
@@ -133,6 +146,7 @@ bool SdlPlatform::open(const Options& options) {
         flags |= SDL_WINDOW_RESIZABLE;
     if (options.hidden)
         flags |= SDL_WINDOW_HIDDEN;
+    glDriver.wait();
     window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
                                SDL_WINDOWPOS_CENTERED, options.width, options.height, flags);
     if (!window_) {

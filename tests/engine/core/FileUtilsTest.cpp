@@ -73,6 +73,10 @@ TEST_F(FileUtilsTest, MissingNamesAreEmptyAndRecordedButProbesAreNot) {
     EXPECT_FALSE(files_.isFileExist("nothing.png"));
     EXPECT_TRUE(files_.isFileExist("b.png"));
     EXPECT_TRUE(files_.missingLookups().empty());
+    // What a probe found goes with the search paths it was found through.
+    files_.setSearchPaths({"res"});
+    EXPECT_FALSE(files_.isFileExist("b.png"));
+    files_.setSearchPaths({"res", "res/images"});
 
     EXPECT_EQ(files_.fullPathForFilename("nothing.png"), "");
     EXPECT_EQ(files_.getContents("images"), std::nullopt); // a folder is not a file

@@ -52,6 +52,7 @@ protected:
     void TearDown() override {
         setFrontPageFactory(nullptr);
         setBattleFactory(nullptr);
+        setBattleContentWait(nullptr);
         std::filesystem::remove(settingsPath_);
     }
     // The transition that is running now, then the scene it leaves running once it ends.
@@ -108,6 +109,31 @@ TEST_F(SceneFlowTest, HomeAndRetryWipeClockwiseForOneSecond) {
     finishTransition(1.f);
     EXPECT_EQ(runningName(), "front page");
     EXPECT_EQ(frontPagesBuilt, 2);
+}
+
+// The shell whose battle content is still arriving: it keeps the step that enters the battle.
+void (*keptEntry)() = nullptr;
+void keepTheEntry(void (*enterBattle)()) {
+    keptEntry = enterBattle;
+}
+
+TEST_F(SceneFlowTest, ABattleWhoseContentIsOnItsWayIsBuiltOnlyOnceTheShellLetsItIn) {
+    setBattleContentWait(&keepTheEntry);
+    keptEntry = nullptr;
+    startBattle(1);
+    EXPECT_EQ(engine::Settings::instance().getIntegerForKey("playModeChoosed", 0), 1);
+    driver.step(10);
+    EXPECT_EQ(battlesBuilt, 0);
+    EXPECT_EQ(runningName(), "front page");
+    ASSERT_NE(keptEntry, nullptr);
+
+    keptEntry();
+    auto* move = runningTransition<engine::TransitionMoveInL>();
+    ASSERT_NE(move, nullptr);
+    EXPECT_EQ(move->getInScene()->getName(), "battle");
+    finishTransition(0.2f);
+    EXPECT_EQ(runningName(), "battle");
+    EXPECT_EQ(battlesBuilt, 1);
 }
 
 TEST_F(SceneFlowTest, AnUnregisteredSceneIsAnEmptyStandIn) {
