@@ -55,7 +55,10 @@ int main(int argc, char** argv) {
     argv += ahead;
     int w = argc > 2 ? atoi(argv[1]) : 1280, h = argc > 2 ? atoi(argv[2]) : 720;
     pthread_t loading;
-    if (ahead && pthread_create(&loading, NULL, loadDriver, NULL) != 0)
+    /* As the game: SDL's first start (the desktop bus's library) before the driver holds the
+     * loader. */
+    if (ahead && (SDL_InitSubSystem(SDL_INIT_EVENTS) != 0 ||
+                  pthread_create(&loading, NULL, loadDriver, NULL) != 0))
         return 1;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
         return 1;

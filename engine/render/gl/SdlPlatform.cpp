@@ -125,9 +125,17 @@ bool SdlPlatform::open(const Options& options) {
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     drawInlineWithoutThreads();
     nameWindowClass(options.appId);
+    // SDL's first start connects to the desktop bus, loading the bus's library: started on its
+    // own before the driver's load holds the loader, which SDL would otherwise wait out whole.
+    if (SDL_InitSubSystem(SDL_INIT_EVENTS) != 0) {
+        logTagged(LogLevel::ERROR, "platform", "SDL events could not start: %s", SDL_GetError());
+        return false;
+    }
     // Loads while SDL connects to the display; the window takes it from there.
     gl::DriverPreload glDriver(opensOnDisplay(options));
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    const bool videoStarted = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
+    SDL_QuitSubSystem(SDL_INIT_EVENTS); // the first start's hold; the video's own stays
+    if (!videoStarted) {
         logTagged(LogLevel::ERROR, "platform", "SDL video could not start: %s", SDL_GetError());
         return false;
     }
