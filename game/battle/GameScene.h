@@ -21,6 +21,7 @@
 #include "game/objects/FieldIndex.h"
 #include "game/objects/HouseObject.h"
 #include "game/objects/ToolsForTank.h"
+#include "game/objects/TrackMarkFade.h"
 
 #include <vector>
 
@@ -232,4 +233,6 @@ private:
     tankparts::FieldIndex<HouseObject> houseIndex_;
     tankparts::FieldIndex<ToolsForTank> pickupIndex_;
     std::vector<uint8_t> pickupNear_; // by slot: some tank may touch it (passPickups)
+    // The fade of this battle's track marks (stepped by its fader, read by the marks).
+    engine::RefPtr<TrackMarkFade> markFade_;
 };

@@ -107,6 +107,7 @@ void GameScene::addTrackMark(float worldX, float worldY, float rotation, const c
     auto* mark = TankHenji::create();
     mark->initHenjiObjectFirst(worldX, worldY, image);
     mark->sprite->setRotation(rotation);
+    mark->followFade(markFade_.get());
     marksField_->addChild(mark);
     henJiList->addObject(mark);
 }
@@ -119,30 +120,31 @@ namespace {
 // battle's update has stopped, and on the old battle during the wipe to the next one, which
 // has lists of its own by then (so the fader keeps the list it was made with). Marks are laid
 // by the battle's update, after the action phase, so a mark's first step falls in the next
-// frame, as an action's would.
+// frame, as an action's would. While the steps are even the fade counts them once for all the
+// marks, and each mark reads its opacity from it.
 class TrackMarkFader : public ActionInterval {
 public:
-    static TrackMarkFader* create(RefArray<TankHenji>* marks) {
+    static TrackMarkFader* create(RefArray<TankHenji>* marks, TrackMarkFade* fade) {
         auto* fader = new TrackMarkFader();
         fader->initWithDuration(0.f);
         fader->marks_ = RefPtr<RefArray<TankHenji>>(marks);
+        fader->fade_ = RefPtr<TrackMarkFade>(fade);
         fader->autorelease();
         return fader;
     }
-    TrackMarkFader* clone() const override { return create(marks_.get()); }
+    TrackMarkFader* clone() const override { return create(marks_.get(), fade_.get()); }
     TrackMarkFader* reverse() const override { return clone(); }
     bool isDone() const override { return false; }
-    void step(float dt) override {
-        for (TankHenji* mark : *marks_)
-            mark->stepFade(dt);
-    }
+    void step(float dt) override { TankHenji::stepFades(*marks_, *fade_, dt); }
 
 private:
     RefPtr<RefArray<TankHenji>> marks_;
+    RefPtr<TrackMarkFade> fade_;
 };
 
 } // namespace
 
 void GameScene::startTrackMarkFades() {
-    runAction(TrackMarkFader::create(henJiList));
+    markFade_ = RefPtr<TrackMarkFade>(TrackMarkFade::create());
+    runAction(TrackMarkFader::create(henJiList, markFade_.get()));
 }

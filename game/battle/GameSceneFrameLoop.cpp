@@ -114,15 +114,12 @@ void GameScene::placeHouses() {
 void GameScene::passMarks() {
     if (marksField_)
         marksField_->setPosition(-offSetX, -offSetY);
-    // Walked by index: only the mark in hand leaves the list, and it is held until it is gone.
-    for (size_t i = 0; i < henJiList->count();) {
-        TankHenji* mark = henJiList->objectAtIndex(i);
-        if (!mark->finished) {
-            ++i;
-            continue;
-        }
-        RefPtr<TankHenji> held(mark);
-        henJiList->removeObjectAtIndex(i);
+    // The marks fade at one pace in the order they were laid, so those whose fade has ended
+    // lead the list. Each is held until it is gone.
+    while (!henJiList->empty() && henJiList->objectAtIndex(0)->finished) {
+        RefPtr<TankHenji> held(henJiList->objectAtIndex(0));
+        TankHenji* mark = held.get();
+        henJiList->removeObjectAtIndex(0);
         // The mark leaves the field first: its field's index then only takes it out.
         mark->removeFromParent();
         mark->sprite->removeFromParent();

@@ -3,7 +3,10 @@
 #pragma once
 
 #include "engine/core/Node.h"
+#include "engine/core/Ref.h"
 #include "engine/core/Sprite.h"
+
+#include "game/objects/TrackMarkFade.h"
 
 class TankHenji : public engine::Node {
 public:
@@ -20,12 +23,29 @@ public:
     float worldY = 0.f;
 
     void initHenjiObjectFirst(float x, float y, const char* image);
+
+    // The mark fades with its battle's other marks from the next step of `fade` on.
+    void followFade(TrackMarkFade* fade);
+    // The steps of the fade stop being even: the mark goes on from the sum of the steps it has
+    // taken, counting its own time.
+    void countOwnFade();
     // One frame of the fade-out, the same steps a fade-out action of kFadeSeconds would take on
     // the sprite (from the opacity it has at the first step): the same opacity on the same
     // frame, and finished on the frame that action would end. Does nothing once finished.
+    // Marks that follow `fade` read their step from it, once it has taken its own.
     void stepFade(float dt);
+    // One frame of the fade-out of every mark of a battle, all following `fade` (stepped here):
+    // what stepFade on each would do.
+    static void stepFades(const engine::RefArray<TankHenji>& marks, TrackMarkFade& fade, float dt);
 
 private:
+    bool followsEvenFade() const { return fade_ && !ownFade_; }
+    void stepOnItsOwn(float dt);
+    void startFade();
+
+    engine::RefPtr<TrackMarkFade> fade_;
+    unsigned long laidAt_ = 0;
+    bool ownFade_ = false;
     float fadeElapsed_ = 0.f;
     uint8_t fadeFrom_ = 255;
     bool fadeStarted_ = false;

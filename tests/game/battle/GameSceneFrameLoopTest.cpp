@@ -2,6 +2,7 @@
 
 #include "engine/audio/Audio.h"
 #include "engine/core/Action.h"
+#include "engine/core/App.h"
 #include "engine/core/Sprite.h"
 #include "game/objects/TankHenji.h"
 #include "game/widgets/ProgressView.h"
@@ -11,6 +12,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 using engine::Vec2;
 
@@ -145,6 +147,63 @@ TEST(GameSceneFrameLoop, MarksFadeFrameByFrameAsAFadeOutActionWouldEvenAfterTheL
         }
         EXPECT_EQ(endedAt, 150);
         EXPECT_EQ(henJiList->containsObject(mark.get()), stopAfter < endedAt);
+    }
+}
+
+// Marks laid at different times share one count of the fade's steps; a frame time that changes
+// on the way (the steps no longer even) leaves each mark where its own action would be.
+TEST(GameSceneFrameLoop, MarksLaidApartFadeAsTheirOwnActionsWouldAlsoWhenTheFrameTimeChanges) {
+    struct Case {
+        const char* what;
+        int newIntervalAt; // frame, or -1 for none
+        double interval;
+    };
+    for (const Case c : {Case{"even steps", -1, 0}, Case{"shorter frames from 40", 40, 1.0 / 45},
+                         Case{"longer frames from 20", 20, 1.0 / 20}}) {
+        SCOPED_TRACE(c.what);
+        BattleFixture battle(1);
+        GameScene* layer = battle.start();
+        deflect(layer->moveRocker, Vec2(0, 30));
+        struct Laid {
+            engine::RefPtr<TankHenji> mark;
+            engine::RefPtr<engine::Sprite> sprite, reference;
+            bool referenceEnded = false;
+        };
+        std::vector<Laid> laid;
+        laid.reserve(3);
+        auto lay = [&] {
+            layer->moveStickActive = true;
+            addTankCheYinCount = 0;
+            layer->driveHero(); // between frames
+            layer->moveStickActive = false;
+            Laid& l = laid.emplace_back();
+            l.mark = engine::RefPtr<TankHenji>(henJiList->lastObject());
+            l.sprite = engine::RefPtr<engine::Sprite>(l.mark->sprite);
+            l.reference = engine::RefPtr<engine::Sprite>(engine::Sprite::create("tank6_yin_1.png"));
+            layer->addChild(l.reference.get());
+            bool* ended = &l.referenceEnded;
+            l.reference->runAction(
+                engine::Sequence::create(engine::FadeOut::create(TankHenji::kFadeSeconds),
+                                         engine::CallFunc::create([ended] { *ended = true; })));
+        };
+        layer->moveRocker->rockerDirection = 0;
+        for (int frame = 0; frame <= 300; ++frame) {
+            if (frame == 0 || frame == 30 || frame == 55)
+                lay();
+            if (frame == c.newIntervalAt)
+                engine::App::instance().setAnimationInterval(c.interval);
+            battle.step();
+            for (size_t i = 0; i < laid.size(); ++i) {
+                const Laid& l = laid[i];
+                ASSERT_EQ(l.sprite->getOpacity(), l.reference->getOpacity())
+                    << "mark " << i << ", frame " << frame;
+                ASSERT_EQ(l.mark->finished, l.referenceEnded)
+                    << "mark " << i << ", frame " << frame;
+                ASSERT_EQ(henJiList->containsObject(l.mark.get()), !l.referenceEnded);
+            }
+        }
+        for (const Laid& l : laid)
+            EXPECT_TRUE(l.referenceEnded);
     }
 }
 
