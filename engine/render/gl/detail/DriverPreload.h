@@ -3,7 +3,7 @@
 // Opening the first GL window loads the driver: with Mesa a library of some 25 MB and the
 // compiler it makes its drawing code with (over 100 MB more), mapped, relocated and set up on the
 // caller's thread: nearly all of the window's opening. Connecting to the display before that
-// (the server's answers, the input method's tables, the desktop bus) keeps the caller's thread
+// (the server's answers, the keyboard's and the input method's tables) keeps the caller's thread
 // about as long again and needs no driver. Loaded meanwhile on a thread of its own, the driver is
 // already in the process when the window asks for it, and the loader hands it over at once.
 //
