@@ -247,18 +247,6 @@ void Label::followOutputPixels() {
         useImage(std::move(image), pixelsPerPoint);
 }
 
-Rect Label::getTextureBox() const {
-    if (!texture_)
-        return Rect();
-    const float w = float(texture_->getPixelsWide()) / rasterScale_;
-    const float h = float(texture_->getPixelsHigh()) / rasterScale_;
-    if (rasterScale_ == 1.f)
-        return Rect(0, 0, w, h);
-    // A text rasterised at other pixels measures a little differently: centred on its box.
-    const Size& size = getContentSize();
-    return Rect(0.5f * (size.width - w), 0.5f * (size.height - h), w, h);
-}
-
 void Label::draw(RenderContext& ctx, const Affine& nodeToWorld, uint8_t displayedOpacity) {
     updateTextureIfDirty();
     followOutputPixels();

@@ -56,7 +56,17 @@ public:
     // Where the texture shows in the label's own space, in points: its content box at one pixel
     // a point; text rasterised for more (or fewer) output pixels shows its texture's pixels over
     // that many a point, centred on the content box.
-    Rect getTextureBox() const;
+    Rect getTextureBox() const {
+        if (!texture_)
+            return Rect();
+        const float w = float(texture_->getPixelsWide()) / rasterScale_;
+        const float h = float(texture_->getPixelsHigh()) / rasterScale_;
+        if (rasterScale_ == 1.f)
+            return Rect(0, 0, w, h);
+        // A text rasterised at other pixels measures a little differently: centred on its box.
+        const Size& size = getContentSize();
+        return Rect(0.5f * (size.width - w), 0.5f * (size.height - h), w, h);
+    }
     void draw(RenderContext& ctx, const Affine& nodeToWorld, uint8_t displayedOpacity) override;
 
 protected:

@@ -63,6 +63,8 @@ uint8_t multiplyOpacity(uint8_t a, uint8_t b) {
 Node::Node() = default;
 
 Node::~Node() {
+    if (childIndex_)
+        childIndex_->forgetChanges();
     for (Node* child : children_) {
         child->parent_ = nullptr;
         child->release();
@@ -94,7 +96,7 @@ bool Node::init() {
 
 void Node::setPosition(const Vec2& p) {
     if (cull_.watchedByIndex && p != position_)
-        staleIndexesAbove();
+        tellIndexesAbove();
     position_ = p;
     positionDirty_ = true;
 }
@@ -289,16 +291,18 @@ void Node::sortChildrenNow() {
 }
 
 void Node::setChildrenIndexed(bool indexed) {
-    if (!indexed)
+    if (!indexed && childIndex_) {
+        childIndex_->forgetChanges();
         childIndex_.reset();
-    else if (!childIndex_)
+    } else if (!childIndex_)
         childIndex_ = std::make_unique<detail::ChildIndex>();
 }
 
-void Node::staleIndexesAbove() {
-    for (Node* n = parent_; n; n = n->parent_)
+void Node::tellIndexesAbove() {
+    Node* child = this;
+    for (Node* n = parent_; n; child = n, n = n->parent_)
         if (n->childIndex_)
-            n->childIndex_->markStale();
+            n->childIndex_->childChanged(*child);
 }
 
 // --- geometry ---

@@ -147,8 +147,9 @@ public:
     int getLocalZOrder() const { return localZOrder_; }
     // The children stand still, or nearly (the field's ground, with a camera node above them
     // moving them all): the drawing walk keeps them in an index and visits only those near the
-    // frame, instead of testing every one each frame. Any change of a child's place, shape or
-    // children rebuilds the index, so it pays only where such changes are rare.
+    // frame, instead of testing every one each frame. A child whose place, shape or children
+    // change is placed in it again (many in one frame rebuild it), so it pays only where such
+    // changes are rare.
     void setChildrenIndexed(bool indexed);
     bool areChildrenIndexed() const { return childIndex_ != nullptr; }
     // Re-sorts children by z-order if any order changed (the engine calls it before drawing and
@@ -244,12 +245,13 @@ private:
     friend class ActionManager;
     friend class detail::NodeCulling;
     friend class detail::ChildIndex;
-    // A still parent's index looks at this node: it goes stale.
+    // A still parent's index looks at this node: the index places its child on the way here
+    // again.
     void noteCullingChange() {
         if (cull_.watchedByIndex)
-            staleIndexesAbove();
+            tellIndexesAbove();
     }
-    void staleIndexesAbove();
+    void tellIndexesAbove();
     void insertChild(Node* child, int z);
     void sortChildrenNow();
     // The local-to-parent transform, brought up to date first (the drawing walk's way to it).

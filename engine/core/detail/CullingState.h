@@ -17,8 +17,10 @@ struct CullingState {
     Rect drawnBox;
     bool hasDrawnBox = false;
     OwnDrawing ownDrawing = OwnDrawing::UNKNOWN;
-    // A parent's child index looks at this node: its changes make that index stale.
+    // A parent's child index looks at this node: its changes reach that index.
     bool watchedByIndex = false;
+    // Changed since its parent's index last placed it: placed again at the next walk.
+    bool changedInIndex = false;
     // The drawn box in the parent's space, as a centre relative to the position and half sizes
     // that hold it (turned boxes included): it changes with rotation, scale, anchor and box,
     // not with moves, so most frames test a moved sprite without recomputing it.

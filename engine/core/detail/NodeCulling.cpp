@@ -152,14 +152,52 @@ void ChildIndex::rebuild(const Node& parent) {
     stale_ = false;
 }
 
+void ChildIndex::markStale() {
+    stale_ = true;
+    forgetChanges();
+}
+
+void ChildIndex::forgetChanges() {
+    for (Node* child : changed_)
+        child->cull_.changedInIndex = false;
+    changed_.clear();
+}
+
+void ChildIndex::childChanged(Node& child) {
+    if (stale_ || child.cull_.changedInIndex)
+        return;
+    if (changed_.size() == kMostChanged) {
+        markStale();
+        return;
+    }
+    child.cull_.changedInIndex = true;
+    changed_.push_back(&child);
+}
+
+void ChildIndex::placeChangedAgain() {
+    for (Node* child : changed_) {
+        child->cull_.changedInIndex = false;
+        takeOut(*child);
+        keep(*child, true);
+    }
+    changed_.clear();
+}
+
 void ChildIndex::childAdded(Node& child) {
     if (!stale_)
         keep(child, true);
 }
 
-void ChildIndex::childRemoved(const Node& child) {
-    if (stale_)
-        return;
+void ChildIndex::childRemoved(Node& child) {
+    if (child.cull_.changedInIndex) {
+        child.cull_.changedInIndex = false;
+        changed_.erase(std::find(changed_.begin(), changed_.end(), &child));
+    }
+    if (!stale_)
+        takeOut(child);
+}
+
+void ChildIndex::takeOut(const Node& child) {
     // The widest box and the extent stay as they were: they only ever err on the wide side.
     auto boxed = std::find_if(byLeft_.begin(), byLeft_.end(),
                               [&child](const Entry& e) { return e.child == &child; });
@@ -178,6 +216,8 @@ bool ChildIndex::pick(const Node& parent, const Affine& p, const ShownArea& area
         return false;
     if (stale_)
         rebuild(parent);
+    else if (!changed_.empty())
+        placeChangedAgain();
     // The frame in the parent's space, widened by more than the walk's test allows for rounding
     // (its slack is one point plus a hundred-thousandth of the coordinates' size), so a child
     // whose box misses the widened frame is one that test passes by.

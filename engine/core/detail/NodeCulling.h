@@ -94,14 +94,18 @@ private:
 // whose boxes come near the frame, plus those it cannot place (unknown types, holders of more
 // than a lone sprite): every child it leaves out is one the walk's own test would pass by.
 // Children added or removed are placed in it or taken out (the field's track marks come and go
-// every few frames); any other change of a child that could move its box or change what it
+// every few frames); a child with any other change that could move its box or change what it
 // draws (a move, a turn, a new picture, shown or hidden, children of its own added or removed)
-// makes the index stale, and it is built again at the next walk.
+// is placed again at the next walk (a pickup taken, a wall hit). Past a handful of those in one
+// frame, the index is built again instead.
 class ChildIndex {
 public:
-    void markStale() { stale_ = true; }
+    // `child`, or something under it, changed.
+    void childChanged(Node& child);
     void childAdded(Node& child);
-    void childRemoved(const Node& child);
+    void childRemoved(Node& child);
+    // The parent lets go of the index, or of all its children: none is to be placed again.
+    void forgetChanges();
     // Appends to `out` the children to visit, in the parent's drawing order. False when the
     // index cannot tell under this transform (turned, or the frame unknown): the caller visits
     // them all.
@@ -114,7 +118,10 @@ private:
         Node* child;
     };
     enum class Placing { ALWAYS, NEVER, BOXED };
+    void markStale();
     void rebuild(const Node& parent);
+    void placeChangedAgain();
+    void takeOut(const Node& child);
     static Placing place(Node& child, Entry& box);
     // The parent's drawing order: z, then arrival.
     struct DrawsBefore {
@@ -130,6 +137,9 @@ private:
 
     std::vector<Entry> byLeft_;
     std::vector<Node*> always_;
+    // Children changed since they were placed, each once.
+    std::vector<Node*> changed_;
+    static constexpr size_t kMostChanged = 16;
     // The widest box, and how far from the origin any edge lies (for the rounding margin).
     float widest_ = 0.f, extent_ = 0.f;
     bool stale_ = true;

@@ -491,6 +491,19 @@ TEST_F(SpriteTest, AnIndexedParentDrawsWhatTheFullWalkDrawsAsItsChildrenChange) 
     expectSame("a holder moved");
     both(5, [](Node* s) { s->getParent()->removeFromParent(); });
     expectSame("one removed");
+    // More changes in one frame than the index places again one by one: it is built anew.
+    for (size_t i = 30; i < 60; ++i)
+        both(i, [i](Node* s) { s->setPosition(s->getPositionX() + 0.5f * float(i % 7), 20); });
+    expectSame("thirty moved at once");
+    // Changed, then gone before the next walk: nothing is left to place.
+    both(9, [](Node* s) { s->setPosition(48, 32); });
+    both(9, [](Node* s) { s->getParent()->removeFromParent(); });
+    AutoreleasePool::instance().drain(); // the removed holders are freed
+    expectSame("moved, then removed");
+    both(10, [](Node* s) { s->setPosition(30, 20); });
+    indexed->setChildrenIndexed(false);
+    indexed->setChildrenIndexed(true);
+    expectSame("moved while the index was made anew");
     // Added and removed children are placed in the index or taken out of it, not rebuilt.
     std::vector<Node*> late;
     for (Node* root : {plain.get(), indexed.get()}) {
