@@ -322,6 +322,8 @@ void Animate::startWithTarget(Node* target) {
     }
     lastFrame_ = -1;
     auto* sprite = dynamic_cast<Sprite*>(target);
+    spriteOf_.target = target;
+    spriteOf_.sprite = sprite;
     if (!sprite || !animation_ || animation_->getFrames().empty())
         return;
     if (animation_->getRestoreOriginalFrame() && sprite->getSpriteFrame()) {
@@ -345,7 +347,12 @@ void Animate::stop() {
 }
 
 void Animate::update(float t) {
-    auto* sprite = dynamic_cast<Sprite*>(target_);
+    // The type of the target is looked up once for each target, not at every step.
+    if (target_ != spriteOf_.target) {
+        spriteOf_.target = target_;
+        spriteOf_.sprite = dynamic_cast<Sprite*>(target_);
+    }
+    Sprite* sprite = spriteOf_.sprite;
     if (!sprite || !animation_ || animation_->getFrames().empty())
         return;
     const auto& frames = animation_->getFrames();

@@ -22,6 +22,7 @@ namespace engine {
 
 class Node;
 class Animation;
+class Sprite;
 class SpriteFrame;
 
 class Action : public Ref {
@@ -206,6 +207,13 @@ protected:
     Animation* animation_ = nullptr;  // retained
     SpriteFrame* original_ = nullptr; // retained while running
     int lastFrame_ = -1;
+
+private:
+    // The last target looked at, and the sprite it is (null when it is none).
+    struct {
+        Node* target = nullptr;
+        Sprite* sprite = nullptr;
+    } spriteOf_;
 };
 
 // Runs actions one after another; a zero-length action (a call-back) runs in the same step as

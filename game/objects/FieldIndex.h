@@ -31,27 +31,27 @@ public:
                 byX_.push_back({item, slot++});
         }
         // Checks that every entry is still its list's item and still in order, and finds the
-        // widest picture.
-        double widest = 0, last = -INFINITY;
-        bool inOrder = true;
-        unordered_ = false;
+        // widest picture: one tight pass, as it runs for every house and pickup a frame.
+        const auto items = list.begin();
+        float widest = 0, last = -INFINITY;
+        bool inOrder = true, finite = true;
         for (Entry& e : byX_) {
-            T* item = list.objectAtIndex(e.slot);
+            T* item = items[static_cast<std::ptrdiff_t>(e.slot)];
             e.item = item;
-            const double x = double(item->onScreen.x);
-            if (!std::isfinite(x))
-                unordered_ = true;
-            inOrder = inOrder && x >= last;
+            const float x = item->onScreen.x;
+            finite = finite & std::isfinite(x);
+            inOrder = inOrder & (x >= last);
             last = x;
-            widest = std::max(widest, double(item->sprite->getContentSize().width));
+            widest = std::max(widest, item->sprite->getContentSize().width);
         }
+        unordered_ = !finite;
         if (!inOrder && !unordered_)
             std::stable_sort(byX_.begin(), byX_.end(), [](const Entry& a, const Entry& b) {
                 return a.item->onScreen.x < b.item->onScreen.x;
             });
         // No box made from a picture reaches further than half its width from its x; a pixel
         // more covers any rounding of the edges.
-        reach_ = widest / 2 + 1;
+        reach_ = double(widest) / 2 + 1;
     }
 
     // Calls f(slot, item) for every indexed thing whose x lies near enough to `box`
