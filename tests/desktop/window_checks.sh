@@ -5,6 +5,10 @@
 # front-page frame at a wide and at an upright window size is the frame drawn off-screen.
 #   window_checks.sh GAME PICTUREDIFF
 set -euo pipefail
+# A window loads the system's GL driver and SDL's desktop-bus library, which keep a few
+# allocations to the end of the process: sanitizer builds check these runs for memory errors, not
+# for leaks (as the render tests do).
+export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0
 game=$1 picturediff=$2
 for tool in Xvfb xprop xwininfo xdotool; do
   command -v "$tool" > /dev/null || { echo "SKIP: $tool is missing (scripts/install-deps installs it)"; exit 77; }
