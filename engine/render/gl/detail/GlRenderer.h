@@ -102,7 +102,9 @@ private:
     // An opaque run covering at least this much is worth a draw call of its own without blending.
     float minUnblendedArea_ = 0.f;
     bool blending_ = true;
-    bool pipelineBound_ = false; // used in a page only (see bindPipeline)
+#ifdef __EMSCRIPTEN__
+    bool pipelineBound_ = false; // see bindPipeline
+#endif
     float projectionX_ = 1.f, projectionY_ = 1.f;
 
     GLuint batchTexture_ = 0;
