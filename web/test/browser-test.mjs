@@ -16,6 +16,7 @@ import puppeteer from "puppeteer-core";
 import { serve } from "../serve.mjs";
 import { shellChecks } from "./shell-checks.mjs";
 import { frameChecks } from "./frame-checks.mjs";
+import { seedChecks } from "./seed-checks.mjs";
 
 const { values: args } = parseArgs({
   options: {
@@ -851,7 +852,8 @@ try {
   const only = args.only ? args.only.split(",") : null;
   for (const step of [plainAddressPlaysWithSound, frontPageMatchesNative, savedStateSurvivesReload, phoneTypesName, phoneShapes, phoneFirstVisit, frontPanelsBeforeTheBattlesContent, picturesAreTheGenerators, fullStorageIsReported, twoTabsShareOneSave, phoneTwoThumbs, badInputIsExplained, installsAndPlaysOffline, autoplayMatchesNative,
     ...shellChecks({ openPage, waitFor, summary, battle, toCss, check, closeClean, nativeGame, site: args.site }),
-    ...frameChecks({ openPage, waitFor, summary, check, closeClean, nativeGame })]) {
+    ...frameChecks({ openPage, waitFor, summary, check, closeClean, nativeGame }),
+    ...seedChecks({ openPage, waitFor, summary, check, closeClean, nativeGame })]) {
     if (only && !only.includes(step.name)) continue;
     const t0 = Date.now();
     try {
