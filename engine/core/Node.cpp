@@ -3,6 +3,7 @@
 #include "engine/core/Action.h"
 #include "engine/core/App.h"
 #include "engine/core/Log.h"
+#include "engine/core/Maths.h"
 #include "engine/core/Scheduler.h"
 #include "engine/core/Touch.h"
 #include "engine/core/detail/NodeCulling.h"
@@ -331,7 +332,7 @@ Affine Node::getNodeToParentTransform() const {
     // position * rotation * scale * (-anchor). Clockwise on screen with y up turns (1, 0)
     // towards (cos, -sin).
     float radians = rotation_ * std::numbers::pi_v<float> / 180.f;
-    float cs = std::cos(radians), sn = std::sin(radians);
+    const auto [sn, cs] = maths::sinCos(radians);
     Affine t;
     t.a = cs * scaleX_;
     t.b = -sn * scaleX_;

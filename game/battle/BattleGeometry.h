@@ -1,6 +1,7 @@
 // Small geometry shared by the battle's passes.
 #pragma once
 
+#include "engine/core/Maths.h"
 #include "engine/core/Node.h"
 #include "engine/core/Types.h"
 
@@ -11,7 +12,8 @@ namespace battle {
 // The direction a node rotated by `degrees` (clockwise on screen) heads along.
 inline engine::Vec2 headingOf(float degrees) {
     const float a = -degrees * 3.14159265f / 180.f;
-    return engine::Vec2(std::cos(a), std::sin(a));
+    const auto heading = engine::maths::sinCos(a);
+    return engine::Vec2(heading.cos, heading.sin);
 }
 
 // Tanks and walls collide with 0.6 of their picture; bullets, grass and pickups with all of it.

@@ -20,6 +20,7 @@
 
 #include "game/objects/FieldIndex.h"
 #include "game/objects/HouseObject.h"
+#include "game/objects/TankHenji.h"
 #include "game/objects/ToolsForTank.h"
 #include "game/objects/TrackMarkFade.h"
 
@@ -232,7 +233,10 @@ private:
     // The field's houses and pickups by their x, for the collision tests of the passes.
     tankparts::FieldIndex<HouseObject> houseIndex_;
     tankparts::FieldIndex<ToolsForTank> pickupIndex_;
-    std::vector<uint8_t> pickupNear_; // by slot: some tank may touch it (passPickups)
+    std::vector<uint8_t> pickupNear_; // by slot: some tank touches it (passPickups)
+    std::vector<size_t> pickupTurns_; // the slots passPickups takes, kept for their storage
+    std::vector<tankparts::BoxEdges> pickupBotBoxes_; // the same
     // The fade of this battle's track marks (stepped by its fader, read by the marks).
     engine::RefPtr<TrackMarkFade> markFade_;
+    TrackMarkPool markPool_; // swept marks, laid again by addTrackMark
 };

@@ -104,12 +104,15 @@ void GameScene::removeEffectObjectSprite(Node*, void* effect) {
 }
 
 void GameScene::addTrackMark(float worldX, float worldY, float rotation, const char* image) {
-    auto* mark = TankHenji::create();
-    mark->initHenjiObjectFirst(worldX, worldY, image);
+    RefPtr<TankHenji> mark = markPool_.layAgain(worldX, worldY, image);
+    if (!mark) {
+        mark = RefPtr<TankHenji>(TankHenji::create());
+        mark->initHenjiObjectFirst(worldX, worldY, image);
+    }
     mark->sprite->setRotation(rotation);
     mark->followFade(markFade_.get());
-    marksField_->addChild(mark);
-    henJiList->addObject(mark);
+    marksField_->addChild(mark.get());
+    henJiList->addObject(mark.get());
 }
 
 namespace {

@@ -115,14 +115,13 @@ void GameScene::passMarks() {
     if (marksField_)
         marksField_->setPosition(-offSetX, -offSetY);
     // The marks fade at one pace in the order they were laid, so those whose fade has ended
-    // lead the list. Each is held until it is gone.
+    // lead the list. Each is held until it is gone, or kept to be laid again.
     while (!henJiList->empty() && henJiList->objectAtIndex(0)->finished) {
         RefPtr<TankHenji> held(henJiList->objectAtIndex(0));
-        TankHenji* mark = held.get();
         henJiList->removeObjectAtIndex(0);
         // The mark leaves the field first: its field's index then only takes it out.
-        mark->removeFromParent();
-        mark->sprite->removeFromParent();
+        held->removeFromParent();
+        markPool_.keep(std::move(held));
     }
 }
 

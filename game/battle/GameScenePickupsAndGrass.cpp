@@ -111,38 +111,23 @@ void GameScene::passPickups() {
     const BoxEdges heroBox(tankBox(tankHero->bodySprite));
     // The bots' boxes are made once and again only after a pickup was collected (which may
     // level a bot up): the same boxes every test would make afresh.
-    std::vector<BoxEdges> botBoxes;
-    botBoxes.reserve(enemyList->count());
+    std::vector<BoxEdges>& botBoxes = pickupBotBoxes_;
     auto boxBots = [&botBoxes] {
         botBoxes.clear();
         for (EnemyTankObject* bot : *enemyList)
             botBoxes.emplace_back(tankBox(bot->bodySprite));
     };
     boxBots();
-
-    // Every pickup is placed first; a search per tank then marks the ones near enough to be
-    // touched, and only those take the tests below (which decide, in the order of the list).
-    // After a collection the bots are boxed again and the marks no longer hold: every later
-    // pickup is tested.
-    for (ToolsForTank* tool : *toolsList)
-        tool->onScreen = Vec2(tool->worldX - offSetX, tool->worldY - offSetY);
-    if (pickupsField_)
-        pickupsField_->setPosition(-offSetX, -offSetY);
-    pickupIndex_.follow(*toolsList);
-    pickupNear_.assign(toolsList->count(), 0);
-    const auto mark = [this](size_t slot, const ToolsForTank*) { pickupNear_[slot] = 1; };
-    for (const BoxEdges& bot : botBoxes)
-        pickupIndex_.forEachNear(bot, mark);
-    pickupIndex_.forEachNear(heroBox, mark);
     bool collected = false;
 
-    size_t slot = 0;
-    for (ToolsForTank* tool : *toolsList) {
+    // A pickup's turn: tested against every tank when some tank may touch it (or a collection
+    // earlier in this pass changed the bots), then counted while it is hidden.
+    auto takeTurn = [&](ToolsForTank* tool, size_t slot) {
         if (!tool->taken && (pickupNear_[slot] || collected)) {
             const BoxEdges box(
                 battle::collisionBox(tool->onScreen, tool->sprite->getContentSize()));
-            // Everyone touching it in this frame collects it, each with the full bonus. Collecting
-            // neither adds nor removes bots, so the list is walked as it stands.
+            // Everyone touching it in this frame collects it, each with the full bonus.
+            // Collecting neither adds nor removes bots, so the list is walked as it stands.
             size_t i = 0;
             for (EnemyTankObject* bot : *enemyList) {
                 if (botBoxes[i++].overlaps(box)) {
@@ -159,7 +144,6 @@ void GameScene::passPickups() {
                 collected = true;
             }
         }
-        ++slot;
         if (tool->taken) {
             ++tool->hiddenFrames;
             tool->sprite->setVisible(false);
@@ -169,5 +153,45 @@ void GameScene::passPickups() {
                 tool->sprite->setVisible(true);
             }
         }
+    };
+
+    // Every pickup is placed first, and the hidden ones noted; a search per tank then marks the
+    // ones that tank touches. In the order of the list, only the hidden and the marked ones take
+    // their turn: any other would be neither tested nor counted. After a collection the bots are
+    // boxed again and the marks no longer hold: every later pickup takes its turn.
+    if (pickupsField_)
+        pickupsField_->setPosition(-offSetX, -offSetY);
+    std::vector<size_t>& turns = pickupTurns_;
+    turns.clear();
+    pickupIndex_.place(*toolsList, Vec2(offSetX, offSetY), [&turns](size_t slot, ToolsForTank& t) {
+        if (t.taken)
+            turns.push_back(slot);
+    });
+    pickupNear_.assign(toolsList->count(), 0);
+    const auto markTouched = [this, &turns](const BoxEdges& tank) {
+        pickupIndex_.forEachNear(tank, [&](size_t slot, const ToolsForTank* tool) {
+            if (pickupNear_[slot] || !tank.overlaps(BoxEdges(battle::collisionBox(
+                                         tool->onScreen, tool->sprite->getContentSize()))))
+                return;
+            pickupNear_[slot] = 1;
+            turns.push_back(slot);
+        });
+    };
+    for (const BoxEdges& bot : botBoxes)
+        markTouched(bot);
+    markTouched(heroBox);
+    std::sort(turns.begin(), turns.end());
+    turns.erase(std::unique(turns.begin(), turns.end()), turns.end());
+
+    const auto tools = toolsList->begin();
+    size_t next = 0; // the first slot that has not had its turn
+    for (const size_t slot : turns) {
+        takeTurn(tools[std::ptrdiff_t(slot)], slot);
+        next = slot + 1;
+        if (collected)
+            break;
     }
+    if (collected)
+        for (size_t slot = next; slot < toolsList->count(); ++slot)
+            takeTurn(tools[std::ptrdiff_t(slot)], slot);
 }

@@ -7,6 +7,7 @@
 // start of this frame; the battle draws the moved position in the next one.
 #include "game/objects/EnemyTankObject.h"
 
+#include "engine/core/Maths.h"
 #include "game/objects/FieldIndex.h"
 #include "game/objects/HouseObject.h"
 #include "game/objects/RandomDraw.h"
@@ -41,7 +42,7 @@ float facingRotation(const Vec2& from, const Vec2& to) {
     const float d = float(std::sqrt(dx * dx + dy * dy));
     if (d == 0.f)
         return 0.f;
-    float theta = std::acos(float(dx) / d);
+    float theta = maths::acos(float(dx) / d);
     if (to.y < from.y)
         theta = -theta;
     return std::trunc(theta * -57.29578f);
@@ -87,8 +88,9 @@ void aimTurret(EnemyTankObject* bot, float a, float errorDegrees, Aim aim) {
 
 void stepAlongHull(EnemyTankObject* bot) {
     const float r = bot->bodySprite->getRotation();
-    bot->posX += bot->moveSpeed * std::cos(r * -0.017453292f);
-    bot->posY += bot->moveSpeed * std::sin(r * -0.017453292f);
+    const auto heading = maths::sinCos(r * -0.017453292f);
+    bot->posX += bot->moveSpeed * heading.cos;
+    bot->posY += bot->moveSpeed * heading.sin;
     ++bot->stepCount;
 }
 

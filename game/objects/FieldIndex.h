@@ -7,6 +7,7 @@
 #pragma once
 
 #include "engine/core/Ref.h"
+#include "engine/core/Types.h"
 
 #include "game/objects/TankParts.h"
 
@@ -17,41 +18,25 @@
 
 namespace tankparts {
 
-// T has a `sprite` and its place `onScreen`; boxes asked about it are no wider than its picture.
+// T has a `sprite` and its place `onScreen` (and its world place `worldX`, `worldY` for place());
+// boxes asked about it are no wider than its picture.
 template <class T> class FieldIndex {
 public:
     // Indexes the list as its things stand now (call it again whenever they may have moved
     // since: once a pass of the battle).
     void follow(engine::RefArray<T>& list) {
-        if (list_.get() != &list || byX_.size() != list.count()) {
-            list_ = engine::RefPtr<engine::RefArray<T>>(&list);
-            byX_.clear();
-            size_t slot = 0;
-            for (T* item : list)
-                byX_.push_back({item, slot++});
-        }
-        // Checks that every entry is still its list's item and still in order, and finds the
-        // widest picture: one tight pass, as it runs for every house and pickup a frame.
-        const auto items = list.begin();
-        float widest = 0, last = -INFINITY;
-        bool inOrder = true, finite = true;
-        for (Entry& e : byX_) {
-            T* item = items[static_cast<std::ptrdiff_t>(e.slot)];
-            e.item = item;
-            const float x = item->onScreen.x;
-            finite = finite & std::isfinite(x);
-            inOrder = inOrder & (x >= last);
-            last = x;
-            widest = std::max(widest, item->sprite->getContentSize().width);
-        }
-        unordered_ = !finite;
-        if (!inOrder && !unordered_)
-            std::stable_sort(byX_.begin(), byX_.end(), [](const Entry& a, const Entry& b) {
-                return a.item->onScreen.x < b.item->onScreen.x;
-            });
-        // No box made from a picture reaches further than half its width from its x; a pixel
-        // more covers any rounding of the edges.
-        reach_ = double(widest) / 2 + 1;
+        check(list, [](size_t, T&) {});
+    }
+
+    // Places every thing where the camera at `camera` shows it (its world place minus the
+    // camera), indexes them as they then stand and calls each(slot, item) on every one: the
+    // battle's pass over its pickups touches each of them once a frame, not once more for the
+    // index.
+    template <class Each> void place(engine::RefArray<T>& list, engine::Vec2 camera, Each&& each) {
+        check(list, [&camera, &each](size_t slot, T& item) {
+            item.onScreen = engine::Vec2(item.worldX - camera.x, item.worldY - camera.y);
+            each(slot, item);
+        });
     }
 
     // Calls f(slot, item) for every indexed thing whose x lies near enough to `box`
@@ -79,6 +64,40 @@ public:
     }
 
 private:
+    // Checks that every entry is still its list's item and still in order, and finds the
+    // widest picture: one tight pass, as it runs for every house and pickup a frame. `visit`
+    // sees each item first and may place it.
+    template <class Visit> void check(engine::RefArray<T>& list, Visit&& visit) {
+        if (list_.get() != &list || byX_.size() != list.count()) {
+            list_ = engine::RefPtr<engine::RefArray<T>>(&list);
+            byX_.clear();
+            size_t slot = 0;
+            for (T* item : list)
+                byX_.push_back({item, slot++});
+        }
+        const auto items = list.begin();
+        float widest = 0, last = -INFINITY;
+        bool inOrder = true, finite = true;
+        for (Entry& e : byX_) {
+            T* item = items[static_cast<std::ptrdiff_t>(e.slot)];
+            e.item = item;
+            visit(e.slot, *item);
+            const float x = item->onScreen.x;
+            finite = finite & std::isfinite(x);
+            inOrder = inOrder & (x >= last);
+            last = x;
+            widest = std::max(widest, item->sprite->getContentSize().width);
+        }
+        unordered_ = !finite;
+        if (!inOrder && !unordered_)
+            std::stable_sort(byX_.begin(), byX_.end(), [](const Entry& a, const Entry& b) {
+                return a.item->onScreen.x < b.item->onScreen.x;
+            });
+        // No box made from a picture reaches further than half its width from its x; a pixel
+        // more covers any rounding of the edges.
+        reach_ = double(widest) / 2 + 1;
+    }
+
     struct Entry {
         T* item;
         size_t slot;

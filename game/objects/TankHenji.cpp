@@ -14,7 +14,23 @@ void TankHenji::initHenjiObjectFirst(float x, float y, const char* image) {
     sprite->setPosition(x, y);
     worldX = x;
     worldY = y;
+    image_ = image;
     addChild(sprite);
+}
+
+void TankHenji::layAgain(float x, float y) {
+    finished = false;
+    sprite->setPosition(x, y);
+    sprite->setRotation(0.f);
+    sprite->setOpacity(255);
+    worldX = x;
+    worldY = y;
+    fade_ = {};
+    laidAt_ = 0;
+    ownFade_ = false;
+    fadeElapsed_ = 0.f;
+    fadeFrom_ = 255;
+    fadeStarted_ = false;
 }
 
 void TankHenji::followFade(TrackMarkFade* fade) {
@@ -86,4 +102,35 @@ void TankHenji::stepOnItsOwn(float dt) {
     const float t = engine::ActionInterval::progressAt(fadeElapsed_, kFadeSeconds);
     sprite->setOpacity(engine::FadeTo::opacityAt(fadeFrom_, 0, t));
     finished = t >= 1.f;
+}
+
+engine::RefPtr<TankHenji> TrackMarkPool::layAgain(float x, float y, const char* image) {
+    for (Kept& kept : kept_) {
+        if (kept.marks.empty() || kept.image != image)
+            continue;
+        engine::RefPtr<TankHenji> mark = std::move(kept.marks.back());
+        kept.marks.pop_back();
+        mark->layAgain(x, y);
+        return mark;
+    }
+    return {};
+}
+
+void TrackMarkPool::keep(engine::RefPtr<TankHenji> mark) {
+    const bool heldElsewhere = mark->referenceCount() != 1 || !mark->sprite ||
+                               mark->sprite->referenceCount() != 1 ||
+                               mark->sprite->getParent() != mark.get() ||
+                               mark->getChildrenCount() != 1 || mark->getParent();
+    if (!heldElsewhere) {
+        auto kept = std::find_if(kept_.begin(), kept_.end(),
+                                 [&mark](const Kept& k) { return k.image == mark->image(); });
+        if (kept == kept_.end())
+            kept = kept_.insert(kept_.end(), Kept{mark->image(), {}});
+        if (kept->marks.size() < kMostKept) {
+            kept->marks.push_back(std::move(mark));
+            return;
+        }
+    }
+    if (mark->sprite)
+        mark->sprite->removeFromParent();
 }

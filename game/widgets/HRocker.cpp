@@ -2,6 +2,7 @@
 
 #include "engine/core/Action.h"
 #include "engine/core/App.h"
+#include "engine/core/Maths.h"
 
 #include <cmath>
 
@@ -23,7 +24,8 @@ double distanceBetween(engine::Vec2 from, engine::Vec2 to) {
 } // namespace
 
 engine::Vec2 getAngelePosition(float radius, float angle) {
-    return engine::Vec2(radius * std::cos(angle), radius * std::sin(angle));
+    const auto direction = engine::maths::sinCos(angle);
+    return engine::Vec2(radius * direction.cos, radius * direction.sin);
 }
 
 HRocker* HRocker::createHRocker(const char* knobImage, const char* baseImage,
@@ -94,7 +96,7 @@ float HRocker::getRad(engine::Vec2 from, engine::Vec2 to) {
     // A finger exactly on the centre has no direction: keep the last one.
     if (distance == 0.f)
         return rockerAngle;
-    float angle = std::acos(dx / distance);
+    float angle = engine::maths::acos(dx / distance);
     if (to.y < from.y)
         angle = -angle;
     rockerAngle = angle;

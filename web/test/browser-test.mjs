@@ -6,6 +6,7 @@
 // node browser-test.mjs --site build-web/site --native build [--shots DIR] [--phone-shot FILE]
 //   [--only check,check] runs just the named checks (the function names below)
 import { execFileSync } from "node:child_process";
+import { createHash } from "node:crypto";
 import { cpSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import os from "node:os";
 import path from "node:path";
@@ -15,6 +16,7 @@ import puppeteer from "puppeteer-core";
 import { serve } from "../serve.mjs";
 import { shellChecks } from "./shell-checks.mjs";
 import { frameChecks } from "./frame-checks.mjs";
+import { seedChecks } from "./seed-checks.mjs";
 
 const { values: args } = parseArgs({
   options: {
@@ -621,6 +623,78 @@ async function frontPanelsBeforeTheBattlesContent(browser, base) {
   }
 }
 
+// The browser's pictures travel re-encoded (lossless WebP): each one, in both packages, must be
+// pixel for pixel the generator's PNG (native build's res/), as the game decodes it for its
+// textures (premultiplied) and as the file holds it (straight alpha, colour under transparent
+// pixels included, read back through the browser's own decoder and WebGL, nothing premultiplied).
+async function picturesAreTheGenerators(browser, base) {
+  const page = await openPage(browser, `${base}/?mute`);
+  await waitFor(page, "the battle's content", () => readQuietly(page, "!!window.vorlaskadeTimes.battleContentIn"), 60000);
+  const pictures = await readQuietly(page, `(async () => {
+    const hex = async (bytes) => [...new Uint8Array(await crypto.subtle.digest("SHA-256", bytes))]
+      .map((b) => b.toString(16).padStart(2, "0")).join("");
+    const files = [];
+    const walk = (dir) => {
+      for (const name of Module.FS.readdir(dir)) {
+        if (name === "." || name === "..") continue;
+        const full = dir + "/" + name;
+        if (Module.FS.isDir(Module.FS.stat(full).mode)) walk(full);
+        else files.push(full);
+      }
+    };
+    walk("/res");
+    const gl = document.createElement("canvas").getContext("webgl");
+    gl.pixelStorei(gl.UNPACK_PREMULTIPLY_ALPHA_WEBGL, false);
+    gl.pixelStorei(gl.UNPACK_COLORSPACE_CONVERSION_WEBGL, gl.NONE);
+    const out = [];
+    for (const file of files) {
+      const bytes = Module.FS.readFile(file);
+      const text = String.fromCharCode(...bytes.subarray(0, 12));
+      if (!(text.startsWith("RIFF") && text.endsWith("WEBP"))) continue;
+      const game = JSON.parse(Module.ccall("vorlaskade_decode_picture", "string", ["string"], [file]));
+      const entry = { file: file.slice("/res/".length), game };
+      if (!game.error) entry.premultiplied = await hex(Module.FS.readFile("/tmp/picture.rgba"));
+      const bitmap = await createImageBitmap(new Blob([bytes], { type: "image/webp" }),
+        { premultiplyAlpha: "none", colorSpaceConversion: "none" });
+      const texture = gl.createTexture();
+      gl.bindTexture(gl.TEXTURE_2D, texture);
+      gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, gl.RGBA, gl.UNSIGNED_BYTE, bitmap);
+      const framebuffer = gl.createFramebuffer();
+      gl.bindFramebuffer(gl.FRAMEBUFFER, framebuffer);
+      gl.framebufferTexture2D(gl.FRAMEBUFFER, gl.COLOR_ATTACHMENT0, gl.TEXTURE_2D, texture, 0);
+      const pixels = new Uint8Array(bitmap.width * bitmap.height * 4);
+      gl.readPixels(0, 0, bitmap.width, bitmap.height, gl.RGBA, gl.UNSIGNED_BYTE, pixels);
+      entry.straight = await hex(pixels);
+      gl.deleteFramebuffer(framebuffer);
+      gl.deleteTexture(texture);
+      bitmap.close();
+      out.push(entry);
+    }
+    return out;
+  })()`);
+  const sha = (bytes) => createHash("sha256").update(bytes).digest("hex");
+  const wrong = [];
+  for (const p of pictures) {
+    const png = PNG.sync.read(readFileSync(path.join(args.native, "res", p.file)));
+    const premultiplied = Buffer.from(png.data);
+    // The engine's own rounding (engine/core/detail/ImageDecode.cpp, premultiplyAlpha).
+    for (let i = 0; i < premultiplied.length; i += 4) {
+      const a = premultiplied[i + 3];
+      if (a === 255) continue;
+      for (let c = 0; c < 3; c++) premultiplied[i + c] = Math.floor((premultiplied[i + c] * a + 127) / 255);
+    }
+    const fault = p.game.error ? `the game cannot decode it (${p.game.error})`
+      : p.game.width !== png.width || p.game.height !== png.height ? `${p.game.width} x ${p.game.height}, drawn ${png.width} x ${png.height}`
+      : p.premultiplied !== sha(premultiplied) ? "the game's pixels differ"
+      : p.straight !== sha(png.data) ? "the file's straight pixels differ" : "";
+    if (fault) wrong.push(`${p.file}: ${fault}`);
+  }
+  check(pictures.length >= 50 && wrong.length === 0,
+    "every re-encoded picture of both packages decodes to the generator's pixels, in the game and in the file",
+    `${pictures.length} WebP pictures, ${wrong.length} differ${wrong.length ? ": " + wrong.slice(0, 4).join(" | ") : ""}`);
+  await closeClean(page, "the pictures' check");
+}
+
 // Installable and offline: the manifest's fields and icons, the service worker in control after
 // a first visit, then with the server gone a reload that plays a seeded match to the native hash.
 async function installsAndPlaysOffline(browser) {
@@ -776,9 +850,10 @@ const browser = await puppeteer.launch({
 });
 try {
   const only = args.only ? args.only.split(",") : null;
-  for (const step of [plainAddressPlaysWithSound, frontPageMatchesNative, savedStateSurvivesReload, phoneTypesName, phoneShapes, phoneFirstVisit, frontPanelsBeforeTheBattlesContent, fullStorageIsReported, twoTabsShareOneSave, phoneTwoThumbs, badInputIsExplained, installsAndPlaysOffline, autoplayMatchesNative,
+  for (const step of [plainAddressPlaysWithSound, frontPageMatchesNative, savedStateSurvivesReload, phoneTypesName, phoneShapes, phoneFirstVisit, frontPanelsBeforeTheBattlesContent, picturesAreTheGenerators, fullStorageIsReported, twoTabsShareOneSave, phoneTwoThumbs, badInputIsExplained, installsAndPlaysOffline, autoplayMatchesNative,
     ...shellChecks({ openPage, waitFor, summary, battle, toCss, check, closeClean, nativeGame, site: args.site }),
-    ...frameChecks({ openPage, waitFor, summary, check, closeClean, nativeGame })]) {
+    ...frameChecks({ openPage, waitFor, summary, check, closeClean, nativeGame }),
+    ...seedChecks({ openPage, waitFor, summary, check, closeClean, nativeGame })]) {
     if (only && !only.includes(step.name)) continue;
     const t0 = Date.now();
     try {

@@ -120,6 +120,53 @@ bool readJpegHeader(const uint8_t* data, size_t size, ImageHeader& header, std::
     return false;
 }
 
+uint32_t littleEndian32(const uint8_t* p) {
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+
+uint32_t littleEndian24(const uint8_t* p) {
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16;
+}
+
+// A RIFF container ("RIFF", its length, "WEBP") holding one lossless (VP8L), lossy (VP8) or
+// extended (VP8X) picture, which each give the size their own way. The browser's pictures come
+// this way; the container must lie whole within the bytes.
+bool readWebpHeader(const uint8_t* data, size_t size, ImageHeader& header, std::string& error) {
+    // The container's header and the first chunk's, then the size fields of its kind: 5 bytes
+    // for a lossless picture, 10 for the others.
+    const size_t sizeFieldsEnd = size >= 16 && std::memcmp(data + 12, "VP8L", 4) == 0 ? 25 : 30;
+    if (size < sizeFieldsEnd) {
+        error = "WebP header cut short";
+        return false;
+    }
+    if (size - 8 < littleEndian32(data + 4)) {
+        error = "WebP cut short";
+        return false;
+    }
+    const uint8_t* chunk = data + 12;
+    const uint8_t* body = chunk + 8;
+    header.format = ImageHeader::Format::WEBP;
+    if (std::memcmp(chunk, "VP8L", 4) == 0 && body[0] == 0x2f) {
+        const uint32_t bits = littleEndian32(body + 1);
+        header.width = (bits & 0x3fff) + 1;
+        header.height = (bits >> 14 & 0x3fff) + 1;
+        return true;
+    }
+    if (std::memcmp(chunk, "VP8X", 4) == 0) {
+        header.width = littleEndian24(body + 4) + 1;
+        header.height = littleEndian24(body + 7) + 1;
+        return true;
+    }
+    if (std::memcmp(chunk, "VP8 ", 4) == 0 && body[3] == 0x9d && body[4] == 0x01 &&
+        body[5] == 0x2a) {
+        header.width = littleEndian32(body + 6) & 0x3fff;
+        header.height = littleEndian32(body + 6) >> 16 & 0x3fff;
+        return true;
+    }
+    error = "damaged WebP header";
+    return false;
+}
+
 bool withinLimits(const ImageHeader& h, const ImageLimits& limits, std::string& error) {
     if (h.width == 0 || h.height == 0) {
         error = "empty image";
@@ -369,8 +416,9 @@ bool decodeThroughSdl(const uint8_t* data, size_t size, const ImageHeader& heade
     }
     // The format's own loader: a typed load would still try every other decoder the library
     // has (vector images among them) on bytes that only begin like a PNG or JPEG.
-    SDL_Surface* loaded =
-        header.format == ImageHeader::Format::PNG ? IMG_LoadPNG_RW(source) : IMG_LoadJPG_RW(source);
+    SDL_Surface* loaded = header.format == ImageHeader::Format::PNG    ? IMG_LoadPNG_RW(source)
+                          : header.format == ImageHeader::Format::WEBP ? IMG_LoadWEBP_RW(source)
+                                                                       : IMG_LoadJPG_RW(source);
     SDL_RWclose(source);
     if (!loaded) {
         error = IMG_GetError();
@@ -420,7 +468,9 @@ bool readImageHeader(const uint8_t* data, size_t size, ImageHeader& header, std:
         return readPngHeader(data, size, header, error);
     if (size >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF)
         return readJpegHeader(data, size, header, error);
-    error = "not a PNG or JPEG image";
+    if (size >= 12 && std::memcmp(data, "RIFF", 4) == 0 && std::memcmp(data + 8, "WEBP", 4) == 0)
+        return readWebpHeader(data, size, header, error);
+    error = "not a PNG, JPEG or WebP image";
     return false;
 }
 
@@ -447,7 +497,7 @@ bool decodeImage(const uint8_t* data, size_t size, const ImageLimits& limits, De
 void prepareImageDecoders() {
 #ifdef VORLASKADE_IMAGE_THROUGH_SDL
     // The library's loaders set themselves up on first use, which is not safe to race.
-    IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+    IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG | IMG_INIT_WEBP);
 #endif
 }
 

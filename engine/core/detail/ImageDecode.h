@@ -24,19 +24,21 @@ struct ImageLimits {
 // An image file is at most this long; our largest is a few hundred KiB.
 constexpr size_t kMaxImageFileBytes = size_t(64) << 20;
 
-// The format and size from a PNG or JPEG header, without decoding. False (with `error` set)
-// when the bytes are neither, or the header is cut short or damaged; for a PNG also when any
-// chunk up to its end chunk is cut short.
+// The format and size from a PNG, JPEG or WebP header, without decoding. False (with `error`
+// set) when the bytes are none of them, or the header is cut short or damaged; for a PNG also
+// when any chunk up to its end chunk is cut short, for a WebP when its container is. WebP is
+// decoded only where images go through SDL_image (the browser, whose pictures are WebP).
 struct ImageHeader {
-    enum class Format { PNG, JPEG } format = Format::PNG;
+    enum class Format { PNG, JPEG, WEBP } format = Format::PNG;
     uint32_t width = 0;
     uint32_t height = 0;
 };
 bool readImageHeader(const uint8_t* data, size_t size, ImageHeader& header, std::string& error);
 
-// Decodes PNG or JPEG bytes held in memory. The header is checked against `limits` first, so an
-// image too large for the renderer is refused before any pixel is decoded; the decoder reads only
-// the given bytes, so a file cut short ends in an error. False with `error` set on failure.
+// Decodes PNG, JPEG or (through SDL_image) WebP bytes held in memory. The header is checked against
+// `limits` first, so an image too large for the renderer is refused before any pixel is decoded;
+// the decoder reads only the given bytes, so a file cut short ends in an error. False with `error`
+// set on failure.
 bool decodeImage(const uint8_t* data, size_t size, const ImageLimits& limits, DecodedImage& out,
                  std::string& error);
 

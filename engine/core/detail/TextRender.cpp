@@ -167,7 +167,8 @@ struct Glyph {
     bool fits = false; // starts at or after its pen position (else lines are rendered whole)
 };
 
-// The glyph images of one font at one size and outline width, made on first use.
+// The glyph images of one font at one size and outline width, made on first use, and whether
+// the font kerns each pair of them.
 class GlyphImages {
 public:
     // The glyph, or null when the character is not one that lines are composed of.
@@ -186,10 +187,23 @@ public:
         }
         return glyphs_[slot].fits ? &glyphs_[slot] : nullptr;
     }
+    // Both characters must be composable ones.
+    bool kerned(TTF_Font* font, char first, char second) {
+        const size_t pair = kComposableGlyphs.find(first) * kComposableGlyphs.size() +
+                            kComposableGlyphs.find(second);
+        if (kerning_[pair] == kUnknown)
+            kerning_[pair] = fontCalls()->TTF_GetFontKerningSizeGlyphs32(
+                                 font, Uint32(uint8_t(first)), Uint32(uint8_t(second))) != 0
+                                 ? kKerned
+                                 : kNotKerned;
+        return kerning_[pair] == kKerned;
+    }
 
 private:
+    enum : uint8_t { kUnknown, kKerned, kNotKerned };
     std::array<Glyph, kComposableGlyphs.size()> glyphs_;
     std::array<bool, kComposableGlyphs.size()> made_{};
+    std::array<uint8_t, kComposableGlyphs.size() * kComposableGlyphs.size()> kerning_{};
 };
 
 GlyphImages& glyphImagesFor(TTF_Font* font, int outline) {
@@ -198,9 +212,20 @@ GlyphImages& glyphImagesFor(TTF_Font* font, int outline) {
     return (*images)[{font, outline}];
 }
 
+// `from` laid over `to` at column x0 (the whole mask inside), coverage combined bitwise.
+void orInto(Mask& to, const Mask& from, int x0) {
+    // Sizes read once: the bytes written could otherwise be them, as far as the compiler knows.
+    const size_t w = size_t(from.w), h = size_t(from.h), toW = size_t(to.w);
+    uint8_t* __restrict d = to.a.data() + size_t(x0);
+    const uint8_t* __restrict s = from.a.data();
+    for (size_t y = 0; y < h; ++y, d += toW, s += w)
+        for (size_t x = 0; x < w; ++x)
+            d[x] |= s[x];
+}
+
 // The line put together from glyph images; false when it has a character that is not composed
 // (or a kerned pair), and the caller renders it whole.
-bool composeMask(TTF_Font* font, int outline, const std::string& line, Mask& out) {
+bool composeMask(TTF_Font* font, int outline, std::string_view line, Mask& out) {
     if (!kComposeLines || line.empty())
         return false;
     GlyphImages& images = glyphImagesFor(font, outline);
@@ -211,10 +236,7 @@ bool composeMask(TTF_Font* font, int outline, const std::string& line, Mask& out
     int pen = 0, width = 0, height = 0;
     for (size_t i = 0; i < line.size(); ++i) {
         const Glyph* g = images.glyph(font, line[i]);
-        if (!g)
-            return false;
-        if (i > 0 && fontCalls()->TTF_GetFontKerningSizeGlyphs32(font, Uint32(uint8_t(line[i - 1])),
-                                                                 Uint32(uint8_t(line[i]))) != 0)
+        if (!g || (i > 0 && images.kerned(font, line[i - 1], line[i])))
             return false;
         glyphs[i] = g;
         pens[i] = pen;
@@ -225,23 +247,118 @@ bool composeMask(TTF_Font* font, int outline, const std::string& line, Mask& out
     out.w = std::max(width, pen);
     out.h = height;
     out.a.assign(size_t(out.w) * size_t(out.h), 0);
-    for (size_t i = 0; i < line.size(); ++i) {
-        const Mask& m = glyphs[i]->mask;
-        for (int y = 0; y < m.h; ++y) {
-            uint8_t* d = &out.a[size_t(y) * size_t(out.w) + size_t(pens[i])];
-            const uint8_t* s = &m.a[size_t(y) * size_t(m.w)];
-            for (int x = 0; x < m.w; ++x)
-                d[x] |= s[x];
-        }
-    }
+    for (size_t i = 0; i < line.size(); ++i)
+        orInto(out, glyphs[i]->mask, pens[i]);
     return true;
 }
 
+// A line the font library laid out whole, kept by font, outline and text: a bot's name shows
+// over its tank and in the score list in other colours from the one coverage, and the lettered
+// heads of counters ("COIN : ", "LV:") come back with every new number.
+size_t bytesOf(const Mask& mask) {
+    return mask.a.size();
+}
+
+std::string lineKey(TTF_Font* font, int outline, std::string_view line) {
+    std::string key(reinterpret_cast<const char*>(&font), sizeof font);
+    key.append(reinterpret_cast<const char*>(&outline), sizeof outline);
+    key.append(line);
+    return key;
+}
+
+const Mask& wholeLine(TTF_Font* font, int outline, const std::string& line) {
+    static auto* kept = new KeptImages<Mask>(size_t(1) << 20);
+    std::string key = lineKey(font, outline, line);
+    if (const Mask* mask = kept->find(key))
+        return *mask;
+    // A mask too big to keep is still handed out, until the next one is made.
+    static auto* unkept = new Mask();
+    *unkept = renderMask(font, line);
+    const Mask* mask = kept->keep(std::move(key), *unkept);
+    return mask ? *mask : *unkept;
+}
+
+// A line of letters followed by composable characters (a name and its number, "COIN : 12") is
+// the library's own line for its head, kept, with the tail composed after it. Where the tail
+// starts depends on how the library lays out the head and on the pair at the join, so the first
+// line of each head and first tail character is rendered whole and compared byte for byte with
+// the line put together that way; only a head and join that gave the very same pixels are used
+// again, at the tail's place found then.
+struct Join {
+    bool same = false;
+    int tailAt = 0;
+};
+
+std::map<std::string, Join>& joins() {
+    static auto* known = new std::map<std::string, Join>();
+    return *known;
+}
+
+// Where the composable tail begins (the line's length when it has none).
+size_t tailStart(const std::string& line) {
+    size_t at = line.size();
+    while (at > 0 && kComposableGlyphs.find(line[at - 1]) != std::string_view::npos)
+        --at;
+    return at;
+}
+
+bool joinLine(const Mask& head, const Mask& tail, int tailAt, Mask& out) {
+    if (tailAt < 0 || head.h != tail.h)
+        return false;
+    out.w = std::max(head.w, tailAt + tail.w);
+    out.h = head.h;
+    out.a.assign(size_t(out.w) * size_t(out.h), 0);
+    orInto(out, head, 0);
+    orInto(out, tail, tailAt);
+    return true;
+}
+
+// The line with its head kept and its tail composed `tailAt` columns on; false when its tail
+// cannot be composed.
+bool composeAfterHead(TTF_Font* font, int outline, const std::string& line, size_t split,
+                      int tailAt, Mask& out) {
+    Mask tail;
+    return composeMask(font, outline, std::string_view(line).substr(split), tail) &&
+           joinLine(wholeLine(font, outline, line.substr(0, split)), tail, tailAt, out);
+}
+
+// What the library's own line `whole` says of its head and join.
+Join learnJoin(TTF_Font* font, int outline, const std::string& line, size_t split,
+               const Mask& whole) {
+    Join join;
+    Mask tail, joined;
+    if (!composeMask(font, outline, std::string_view(line).substr(split), tail))
+        return join;
+    join.tailAt = whole.w - tail.w;
+    join.same =
+        joinLine(wholeLine(font, outline, line.substr(0, split)), tail, join.tailAt, joined) &&
+        joined.w == whole.w && joined.h == whole.h && joined.a == whole.a;
+    return join;
+}
+
 Mask lineMask(TTF_Font* font, int outline, const std::string& line, bool compose) {
+    if (!compose)
+        return renderMask(font, line);
     Mask m;
-    if (compose && composeMask(font, outline, line, m))
+    if (composeMask(font, outline, line, m))
         return m;
-    return renderMask(font, line);
+    const size_t split = kComposeLines ? tailStart(line) : line.size();
+    if (split == 0 || split == line.size())
+        return wholeLine(font, outline, line);
+    // A join is known by its font, outline, head and the tail's first character.
+    std::string key = lineKey(font, outline, std::string_view(line).substr(0, split + 1));
+    if (const auto known = joins().find(key); known != joins().end()) {
+        if (known->second.same &&
+            composeAfterHead(font, outline, line, split, known->second.tailAt, m))
+            return m;
+        return wholeLine(font, outline, line);
+    }
+    m = wholeLine(font, outline, line);
+    // Heads of names typed by players are many: the verdicts are forgotten now and then.
+    if (joins().size() >= 4096)
+        joins().clear();
+    joins().emplace(std::move(key), learnJoin(font, outline, line, split, m));
+    return m;
 }
 
 void blitMax(std::vector<uint8_t>& dst, int dstW, int dstH, const Mask& m, int x0, int y0) {
@@ -251,10 +368,10 @@ void blitMax(std::vector<uint8_t>& dst, int dstW, int dstH, const Mask& m, int x
     if (xFrom >= xTo)
         return;
     for (int y = yFrom; y < yTo; ++y) {
-        uint8_t* d = &dst[size_t(y0 + y) * size_t(dstW)];
-        const uint8_t* s = &m.a[size_t(y) * size_t(m.w)];
-        for (int x = xFrom; x < xTo; ++x)
-            d[x0 + x] = std::max(d[x0 + x], s[x]);
+        uint8_t* __restrict d = &dst[size_t(y0 + y) * size_t(dstW) + size_t(x0 + xFrom)];
+        const uint8_t* __restrict s = &m.a[size_t(y) * size_t(m.w) + size_t(xFrom)];
+        for (int x = 0; x < xTo - xFrom; ++x)
+            d[x] = std::max(d[x], s[x]);
     }
 }
 
@@ -321,6 +438,15 @@ void composeOver(std::vector<float>& dst, const std::vector<uint8_t>& mask, cons
         d[2] = c.b / 255.f * a + d[2] * keep;
         d[3] = a + d[3] * keep;
     }
+}
+
+// No coverage in these eight pixels. An uncovered pixel is zero in every layer's colours, and
+// most of a label is uncovered: the colouring passes over such runs, the picture's bytes being
+// zero already.
+bool emptyEight(const uint8_t* cover) {
+    uint64_t eight;
+    std::memcpy(&eight, cover, sizeof eight);
+    return eight == 0;
 }
 
 // Premultiplied bytes of composed colour.
@@ -457,9 +583,15 @@ struct TextCoverage {
     std::vector<uint8_t> fill, outline, shadow;
 };
 
-TextCoverage placeLines(const LineMasks& masks, const TextFrame& f, TextAlign align) {
+TextCoverage placeLines(LineMasks&& masks, const TextFrame& f, TextAlign align) {
     const int o = f.outline, W = f.width, H = f.height;
     TextCoverage c;
+    if (masks.fills.size() == 1 && o == 0 && f.bx == 0 && f.by == 0 && masks.fills[0].w == W &&
+        masks.fills[0].h == H) {
+        // One plain line filling its picture (most labels): its coverage is the fill's.
+        c.fill = std::move(masks.fills[0].a);
+        return c;
+    }
     c.fill.assign(size_t(W) * size_t(H), 0);
     if (o > 0)
         c.outline.assign(c.fill.size(), 0);
@@ -493,20 +625,32 @@ void castShadow(TextCoverage& c, const TextFrame& f) {
 // The layers' colours composed into premultiplied bytes.
 void colourPixels(const TextCoverage& c, const TextStyle& style, bool shortcuts, TextImage& out) {
     const bool outlined = !c.outline.empty();
+    const size_t n = c.fill.size();
     if (shortcuts && !style.shadow && !outlined) {
         // Fill alone: a pixel's colour depends on its coverage only.
         const std::array<uint8_t, 256 * 4>& colours = fillColours(style.fill);
-        out.rgba.resize(c.fill.size() * 4);
-        for (size_t i = 0; i < c.fill.size(); ++i)
-            std::memcpy(&out.rgba[i * 4], &colours[size_t(c.fill[i]) * 4], 4);
+        out.rgba.assign(n * 4, 0);
+        const uint8_t* cover = c.fill.data();
+        for (size_t i = 0; i < n; ++i) {
+            while (i + 8 <= n && emptyEight(cover + i))
+                i += 8;
+            if (i < n)
+                std::memcpy(&out.rgba[i * 4], &colours[size_t(cover[i]) * 4], 4);
+        }
         return;
     }
     if (shortcuts && !style.shadow) {
         // Outline and fill: a pixel's colour depends on its two coverages only.
         OutlinedColours& colours = outlinedColours(style.outline, style.fill);
-        out.rgba.resize(c.fill.size() * 4);
-        for (size_t i = 0; i < c.fill.size(); ++i)
-            colours.copy(c.outline[i], c.fill[i], &out.rgba[i * 4]);
+        out.rgba.assign(n * 4, 0);
+        const uint8_t* fill = c.fill.data();
+        const uint8_t* outline = c.outline.data();
+        for (size_t i = 0; i < n; ++i) {
+            while (i + 8 <= n && emptyEight(outline + i) && emptyEight(fill + i))
+                i += 8;
+            if (i < n)
+                colours.copy(outline[i], fill[i], &out.rgba[i * 4]);
+        }
         return;
     }
     std::vector<float> acc(c.fill.size() * 4, 0.f);
@@ -538,7 +682,7 @@ bool renderText(const std::string& utf8, const TextStyle& style, TextImage& out,
     const TextFrame frame = frameText(font, style, masks, o);
     if (frame.widest == 0)
         return true;
-    TextCoverage coverage = placeLines(masks, frame, style.align);
+    TextCoverage coverage = placeLines(std::move(masks), frame, style.align);
     if (style.shadow)
         castShadow(coverage, frame);
     out.width = frame.width;
@@ -587,32 +731,15 @@ std::string cacheKey(const std::string& utf8, const TextStyle& s) {
 bool RenderedTextCache::render(const std::string& utf8, const TextStyle& style, TextImage& out,
                                std::string& error) {
     std::string key = cacheKey(utf8, style);
-    if (auto it = byKey_.find(key); it != byKey_.end()) {
-        entries_.splice(entries_.begin(), entries_, it->second);
-        out = it->second->image;
+    if (const TextImage* kept = kept_.find(key)) {
+        out = *kept;
         return true;
     }
     ++misses_;
     if (!renderText(utf8, style, out, error))
         return false;
-    keep(std::move(key), out);
+    kept_.keep(std::move(key), out);
     return true;
-}
-
-void RenderedTextCache::keep(std::string key, const TextImage& image) {
-    const size_t size = image.rgba.size() + key.size();
-    // One huge text must not push out every name and number the game shows.
-    if (size > budget_ / 4)
-        return;
-    while (!entries_.empty() && bytes_ + size > budget_) {
-        const Entry& oldest = entries_.back();
-        bytes_ -= oldest.image.rgba.size() + oldest.key.size();
-        byKey_.erase(oldest.key);
-        entries_.pop_back();
-    }
-    entries_.push_front({std::move(key), image});
-    byKey_.emplace(entries_.front().key, entries_.begin());
-    bytes_ += size;
 }
 
 RenderedTextCache& renderedTextCache() {

@@ -9,6 +9,7 @@
 #include <list>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace engine::detail {
@@ -52,30 +53,69 @@ unsigned long wholeLineRenders();
 // first text rendered waits for it if it is not done. Does nothing where it is linked in.
 void loadFontLibraryAhead();
 
-// renderText with the images it made kept by text and style: the same request again is a copy of
-// the pixels. The least recently used images go first once the kept pixels pass the budget.
-// Failures are not kept (the caller logs them).
-class RenderedTextCache {
+// Images kept by key, the most recently used first; the least recently used go once the kept
+// bytes (pixels and keys) pass the budget. An image bigger than a quarter of the budget is not
+// kept: one huge text must not push out every name and number the game shows. `bytesOf(image)`
+// is found beside the image's type.
+template <class Image> class KeptImages {
 public:
-    explicit RenderedTextCache(size_t byteBudget) : budget_(byteBudget) {}
-    bool render(const std::string& utf8, const TextStyle& style, TextImage& out,
-                std::string& error);
-    size_t keptBytes() const { return bytes_; }
-    size_t keptImages() const { return entries_.size(); }
-    unsigned long misses() const { return misses_; }
+    explicit KeptImages(size_t byteBudget) : budget_(byteBudget) {}
+    // The image kept under `key` (now the most recently used), or null.
+    const Image* find(const std::string& key) {
+        auto it = byKey_.find(key);
+        if (it == byKey_.end())
+            return nullptr;
+        entries_.splice(entries_.begin(), entries_, it->second);
+        return &it->second->image;
+    }
+    // The kept copy, or null when the image is too big to keep.
+    const Image* keep(std::string key, const Image& image) {
+        const size_t size = bytesOf(image) + key.size();
+        if (size > budget_ / 4)
+            return nullptr;
+        while (!entries_.empty() && bytes_ + size > budget_) {
+            const Entry& oldest = entries_.back();
+            bytes_ -= bytesOf(oldest.image) + oldest.key.size();
+            byKey_.erase(oldest.key);
+            entries_.pop_back();
+        }
+        entries_.push_front({std::move(key), image});
+        byKey_.emplace(entries_.front().key, entries_.begin());
+        bytes_ += size;
+        return &entries_.front().image;
+    }
+    size_t bytes() const { return bytes_; }
+    size_t count() const { return entries_.size(); }
 
 private:
     struct Entry {
         std::string key;
-        TextImage image;
+        Image image;
     };
-    void keep(std::string key, const TextImage& image);
-
     size_t budget_;
     size_t bytes_ = 0;
-    unsigned long misses_ = 0;
     std::list<Entry> entries_; // most recently used first
-    std::unordered_map<std::string, std::list<Entry>::iterator> byKey_;
+    std::unordered_map<std::string, typename std::list<Entry>::iterator> byKey_;
+};
+
+inline size_t bytesOf(const TextImage& image) {
+    return image.rgba.size();
+}
+
+// renderText with the images it made kept by text and style: the same request again is a copy of
+// the pixels. Failures are not kept (the caller logs them).
+class RenderedTextCache {
+public:
+    explicit RenderedTextCache(size_t byteBudget) : kept_(byteBudget) {}
+    bool render(const std::string& utf8, const TextStyle& style, TextImage& out,
+                std::string& error);
+    size_t keptBytes() const { return kept_.bytes(); }
+    size_t keptImages() const { return kept_.count(); }
+    unsigned long misses() const { return misses_; }
+
+private:
+    KeptImages<TextImage> kept_;
+    unsigned long misses_ = 0;
 };
 
 // The labels' cache.

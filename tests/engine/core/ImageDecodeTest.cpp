@@ -8,6 +8,31 @@ using namespace engine::detail;
 
 namespace {
 
+// A 5 x 3 picture as cwebp writes it: lossless (VP8L), lossy with alpha (the extended VP8X
+// container) and lossy without (VP8).
+const std::string kLosslessWebp(
+    "\x52\x49\x46\x46\x30\x00\x00\x00\x57\x45\x42\x50\x56\x50\x38\x4c\x24\x00\x00\x00\x2f\x04"
+    "\x80\x00\x10\x27\x30\x32\x23\x33\x32\x02\x82\xa2\xeb\x96\x0b\x7c\xf7\x0e\x0a\x01\x20\x40"
+    "\x3a\x80\x58\xf2\xc7\x0b\x22\xa2\xff\xd1\xe5\x01",
+    56);
+const std::string kExtendedWebp(
+    "\x52\x49\x46\x46\x54\x00\x00\x00\x57\x45\x42\x50\x56\x50\x38\x58\x0a\x00\x00\x00\x10\x00"
+    "\x00\x00\x04\x00\x00\x02\x00\x00\x41\x4c\x50\x48\x0c\x00\x00\x00\x01\x0f\xf0\xc0\xff\x88"
+    "\x88\x50\x8c\x88\xfe\x07\x56\x50\x38\x20\x22\x00\x00\x00\x90\x01\x00\x9d\x01\x2a\x05\x00"
+    "\x03\x00\x01\x40\x26\x25\xa4\x00\x02\x9d\x47\x23\x50\x00\xfe\xf7\xe1\xfd\x1c\xe1\xfa\x60"
+    "\x00\x00\x00\x00",
+    92);
+const std::string kLossyWebp(
+    "\x52\x49\x46\x46\x2e\x00\x00\x00\x57\x45\x42\x50\x56\x50\x38\x20\x22\x00\x00\x00\x90\x01"
+    "\x00\x9d\x01\x2a\x05\x00\x03\x00\x01\x40\x26\x25\xa4\x00\x02\x9d\x47\x23\x50\x00\xfe\xf7"
+    "\xe1\xfd\x1c\xe1\xfa\x60\x00\x00\x00\x00",
+    54);
+// The smallest picture the game has: 4 x 4, lossless, in 28 bytes.
+const std::string
+    kDotWebp("\x52\x49\x46\x46\x14\x00\x00\x00\x57\x45\x42\x50\x56\x50\x38\x4c\x08\x00"
+             "\x00\x00\x2f\x03\xc0\x00\x10\x88\x88\x08",
+             28);
+
 // 16 x 16 pictures in four quadrants (blue, red / green, white; greys in the grey one), written
 // by the JPEG library at quality 90: colour (4:2:0), grey, and Adobe-style CMYK (stored
 // inverted, with half the black ink over the bottom half).
@@ -139,6 +164,37 @@ TEST(ImageDecodeTest, AJpegCutOrDamagedBeforeItsPicturesIsRefusedWithTheDecoders
         EXPECT_FALSE(error.empty());
         EXPECT_TRUE(image.rgba.empty());
     }
+}
+
+TEST(ImageDecodeTest, WebpHeadersGiveTheSizeOfEachKindAndACutContainerIsRefused) {
+    struct Case {
+        const std::string* bytes;
+        uint32_t width, height;
+    };
+    for (const Case& c : {Case{&kLosslessWebp, 5, 3}, Case{&kExtendedWebp, 5, 3},
+                          Case{&kLossyWebp, 5, 3}, Case{&kDotWebp, 4, 4}}) {
+        const std::string* bytes = c.bytes;
+        ImageHeader header;
+        std::string error;
+        ASSERT_TRUE(readImageHeader(reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size(),
+                                    header, error))
+            << error;
+        EXPECT_EQ(header.format, ImageHeader::Format::WEBP);
+        EXPECT_EQ(header.width, c.width);
+        EXPECT_EQ(header.height, c.height);
+        // One byte short of what the container says it holds.
+        error.clear();
+        EXPECT_FALSE(readImageHeader(reinterpret_cast<const uint8_t*>(bytes->data()),
+                                     bytes->size() - 1, header, error));
+        EXPECT_NE(error.find("cut short"), std::string::npos) << error;
+    }
+    std::string unknownChunk = kLosslessWebp;
+    unknownChunk[15] = 'Q';
+    ImageHeader header;
+    std::string error;
+    EXPECT_FALSE(readImageHeader(reinterpret_cast<const uint8_t*>(unknownChunk.data()),
+                                 unknownChunk.size(), header, error));
+    EXPECT_EQ(error, "damaged WebP header");
 }
 
 } // namespace

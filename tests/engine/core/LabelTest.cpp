@@ -369,6 +369,12 @@ TEST(TextRenderTest, ShortcutsGiveTheReferenceRenderByteForByte) {
                                             "SCORE : 90817",
                                             "DESRORY TANK : 12",
                                             "Qwerty_Jy\nAVATAR W"};
+    // Heads the font's kerning table pairs with punctuation ("T", "r", "LT"), heads that overhang
+    // what follows them ("f", "Jy") and heads followed by space, as names, levels and the result
+    // panel's lines are.
+    const std::vector<std::string> heads = {
+        "COIN : ", "SCORE :", "LV",    "player",         "Jy", "f", "r", "AVATAR", "T",
+        "Wilma ",  "José",    "x\nLT", "DESRORY TANK : "};
     unsigned state = 12345;
     auto next = [&state] { return (state = state * 1103515245u + 12345u) >> 16; };
     for (const Look& look : looks) {
@@ -384,12 +390,18 @@ TEST(TextRenderTest, ShortcutsGiveTheReferenceRenderByteForByte) {
         style.shadowDy = -2;
         style.align = look.align;
         std::vector<std::string> texts = fixed;
-        for (int i = 0; i < 150; ++i) {
+        auto composableText = [&](unsigned most) {
             std::string text;
-            for (unsigned n = 1 + next() % 9; n > 0; --n)
+            for (unsigned n = 1 + next() % most; n > 0; --n)
                 text.push_back(next() % 12 == 0 ? '\n' : composable[next() % composable.size()]);
-            texts.push_back(text);
-        }
+            return text;
+        };
+        for (int i = 0; i < 150; ++i)
+            texts.push_back(composableText(9));
+        // Lettered heads with numbers after them: the head is the library's own line, the
+        // number put together after it wherever the first such line showed them to match.
+        for (int i = 0; i < 120; ++i)
+            texts.push_back(heads[next() % heads.size()] + composableText(6));
         for (const std::string& text : texts) {
             detail::TextImage composed, whole;
             std::string error;
@@ -402,16 +414,22 @@ TEST(TextRenderTest, ShortcutsGiveTheReferenceRenderByteForByte) {
     }
 
     // And they really are composed: once its glyphs were seen, a new number costs the font
-    // library no line at all.
+    // library no line at all; nor does a new number after a head it has laid out before, nor a
+    // line it has laid out before in another colour.
     detail::TextStyle style;
     style.fontPath = kFont;
-    style.pointSize = 18;
+    style.pointSize = 17;
     detail::TextImage image;
     std::string error;
     ASSERT_TRUE(detail::renderText(composable, style, image, error));
-    const unsigned long before = detail::wholeLineRenders();
+    unsigned long before = detail::wholeLineRenders();
     ASSERT_TRUE(detail::renderText("# 90817", style, image, error));
     EXPECT_EQ(detail::wholeLineRenders(), before);
     ASSERT_TRUE(detail::renderText("LV:3", style, image, error));
-    EXPECT_EQ(detail::wholeLineRenders(), before + 1);
+    EXPECT_GT(detail::wholeLineRenders(), before);
+    before = detail::wholeLineRenders();
+    ASSERT_TRUE(detail::renderText("LV:41", style, image, error));
+    style.fill = Color4B(0, 0, 0, 255);
+    ASSERT_TRUE(detail::renderText("LV:3", style, image, error));
+    EXPECT_EQ(detail::wholeLineRenders(), before);
 }

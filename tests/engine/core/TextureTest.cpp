@@ -183,7 +183,7 @@ TEST_F(TextureTest, OversizedCutOrStrangeImagesAreRefusedWithAReason) {
         {"cut41.png", real.substr(0, 41), "cut short"},
         {"cut20.png", real.substr(0, 20), "cut short"},
         {"cutjpeg.jpg", bigJpeg.substr(0, 12), "cut short"},
-        {"gif.png", "GIF89a\x01\x00\x01\x00", "not a PNG or JPEG"},
+        {"gif.png", "GIF89a\x01\x00\x01\x00", "not a PNG, JPEG or WebP"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

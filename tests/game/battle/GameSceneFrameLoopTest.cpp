@@ -207,6 +207,56 @@ TEST(GameSceneFrameLoop, MarksLaidApartFadeAsTheirOwnActionsWouldAlsoWhenTheFram
     }
 }
 
+// A swept mark that nothing else holds is laid again instead of a new one being made: it stands,
+// turns and fades as a new mark would. One still held elsewhere is let go as before, never laid
+// again.
+TEST(GameSceneFrameLoop, SweptMarksAreLaidAgainAsNewOnesWouldBe) {
+    BattleFixture battle(1);
+    GameScene* layer = battle.start();
+    layer->unscheduleUpdate(); // the bots lay no marks: only this test's (swept by hand below)
+    deflect(layer->moveRocker, Vec2(0, 30));
+    auto lay = [&] {
+        layer->moveStickActive = true;
+        addTankCheYinCount = 0;
+        layer->driveHero(); // between frames
+        return engine::RefPtr<TankHenji>(henJiList->lastObject());
+    };
+    auto frames = [&](int count) {
+        for (int i = 0; i < count; ++i) {
+            battle.step();
+            layer->passMarks();
+        }
+    };
+
+    engine::RefPtr<TankHenji> held = lay();
+    lay(); // held by its list and its field only
+    frames(150);
+    ASSERT_FALSE(henJiList->containsObject(held.get()));
+    EXPECT_EQ(held->sprite->getParent(), nullptr);
+
+    const long live = engine::Ref::liveCount();
+    engine::RefPtr<TankHenji> again = lay();
+    EXPECT_EQ(engine::Ref::liveCount(), live) << "a new mark was made";
+    EXPECT_NE(again.get(), held.get());
+    const Vec2 body = tankHero->bodySprite->getPosition();
+    EXPECT_EQ(again->sprite->getPosition(), Vec2(body.x + offSetX, body.y + offSetY));
+    EXPECT_EQ(again->worldX, body.x + offSetX);
+    EXPECT_EQ(again->sprite->getRotation(), tankHero->bodySprite->getRotation());
+    EXPECT_EQ(again->sprite->getOpacity(), 255);
+    EXPECT_FALSE(again->finished);
+    EXPECT_NE(again->getParent(), nullptr); // back on the field
+
+    engine::RefPtr<engine::Sprite> reference(engine::Sprite::create("tank6_yin_1.png"));
+    layer->addChild(reference.get());
+    reference->runAction(engine::FadeOut::create(TankHenji::kFadeSeconds));
+    for (int frame = 1; frame <= 150; ++frame) {
+        frames(1);
+        ASSERT_EQ(again->sprite->getOpacity(), reference->getOpacity()) << "frame " << frame;
+        ASSERT_EQ(again->finished, frame == 150) << "frame " << frame;
+    }
+    EXPECT_FALSE(henJiList->containsObject(again.get()));
+}
+
 TEST(GameSceneFrameLoop, EngineSoundRunsOnTheMusicChannelOnlyWhileDriving) {
     BattleFixture battle(1);
     GameScene* layer = battle.start();

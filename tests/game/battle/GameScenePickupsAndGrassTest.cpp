@@ -87,6 +87,29 @@ TEST(GameScenePickups, ATakenPickupComesBackWhenItsHiddenCountReachesAThousand) 
     EXPECT_EQ(stone->hiddenFrames, 1);
 }
 
+// Only the pickups some tank touches are tested, and after a collection every later one is:
+// stones on the hero in slots out of their order on the field are all taken in one frame, a
+// hidden one far from every tank keeps counting, and one beside the hero stays.
+TEST(GameScenePickups, EveryTouchedPickupIsTakenInOneFrameAndHiddenOnesKeepCounting) {
+    PickupBench bench;
+    const Vec2 hero = tankHero->bodySprite->getPosition();
+    ToolsForTank* hidden = bench.toolAt(0, Vec2(-5000, 0), 1);
+    hidden->taken = true;
+    hidden->hiddenFrames = 7;
+    ToolsForTank* right = bench.toolAt(1, hero + Vec2(2, 0), 1);
+    ToolsForTank* beside = bench.toolAt(2, hero + Vec2(400, 0), 1);
+    ToolsForTank* left = bench.toolAt(3, hero - Vec2(2, 0), 1);
+    bench.layer->passPickups();
+    EXPECT_TRUE(right->taken);
+    EXPECT_TRUE(left->taken);
+    EXPECT_FALSE(beside->taken);
+    EXPECT_TRUE(beside->sprite->isVisible());
+    EXPECT_EQ(tankHero->experience, 10);
+    EXPECT_EQ(hidden->hiddenFrames, 8);
+    EXPECT_EQ(right->hiddenFrames, 2);
+    EXPECT_EQ(left->hiddenFrames, 2);
+}
+
 TEST(GameSceneGrass, GrassHidesTanksAndTurnsSeeThroughOnlyForTheHero) {
     PickupBench bench;
     GroundObject* first = grassList->objectAtIndex(0);
