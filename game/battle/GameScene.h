@@ -189,6 +189,7 @@ public:
 
 private:
     void warmContentCaches();
+    void warmResultPanelText();
     void buildHeadUpDisplay();
     void buildHeroScoreRow();
     void buildLevelDisplay();

@@ -8,6 +8,8 @@
 #include "game/app/AdmobHelper.h"
 #include "game/objects/TankObject.h"
 
+#include <string>
+
 using namespace engine;
 
 namespace {
@@ -74,6 +76,15 @@ void GameScene::buildResultPanel() {
     gameEndBg->addChild(panelLabel(format("SCORE : %d", tankHero->score), 36, x, 0.6f * bg.height));
     gameEndBg->addChild(
         panelLabel(format("DESRORY TANK : %d", killCount), 36, x, 0.5f * bg.height));
+}
+
+// The result panel's lines laid out while the battle is built: the first panel of a session
+// would otherwise load and outline every glyph of its four lines in the frame the hero falls.
+// Each count's line keeps its head's and its digits' pictures from now on.
+void GameScene::warmResultPanelText() {
+    panelLabel("GAME OVER!", 56, 0, 0);
+    for (const char* head : {"COIN : ", "SCORE : ", "DESRORY TANK : "})
+        panelLabel(std::string(head) + "0123456789", 36, 0, 0);
 }
 
 void GameScene::addEndUi() {

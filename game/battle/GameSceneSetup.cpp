@@ -6,6 +6,7 @@
 #include "engine/core/Action.h"
 #include "engine/core/App.h"
 #include "engine/core/Format.h"
+#include "engine/core/Label.h"
 #include "engine/core/Sprite.h"
 #include "engine/core/Texture.h"
 
@@ -125,7 +126,8 @@ bool GameScene::init() {
 
 // Decodes, while the loading overlay is up, the sheets and images the match first needs in
 // the middle of the fight (the first hit, kill, level-up, panel, wreck): decoding them then
-// would stall that frame. Only caches are filled; no node is made and no random number drawn.
+// would stall that frame. Only caches are filled (the labels made for it are dropped, never
+// shown); no random number is drawn.
 void GameScene::warmContentCaches() {
     for (const char* sheet : {"hitTank_explotion1.plist", "effect_2.plist", "level_stone.plist",
                               "effect_19.plist", "tankDestroy1.plist", "Pral-HeroUpgrade0.plist"})
@@ -149,6 +151,20 @@ void GameScene::warmContentCaches() {
                               "upgrade_kuang_unknow.png", "tank_upgrade_label_banner.png",
                               "game_end_bg.png", "btn_game_home.png", "btn_game_retry.png"})
         textures.addImage(image);
+
+    // The counters' digits in their sizes and outlines (coins, the hero's level, the bots'
+    // levels), and the result panel's lines: a new count is then put together from glyph
+    // pictures made now rather than laid out in the frame it changes.
+    struct Counter {
+        float size;
+        int outline;
+    };
+    for (const Counter counter : {Counter{38.f, 2}, Counter{26.f, 2}})
+        Label::createWithTTF("0123456789", "font/font.ttf", counter.size, [counter](Label& l) {
+            l.enableOutline(Color4B::kBlack, counter.outline);
+        });
+    Label::createWithTTF("LV:0123456789", "font/font.ttf", 18);
+    warmResultPanelText();
 }
 
 void GameScene::buildHeadUpDisplay() {
