@@ -131,6 +131,9 @@ void TrackMarkPool::keep(engine::RefPtr<TankHenji> mark) {
             return;
         }
     }
-    if (mark->sprite)
+    if (mark->sprite) {
+        // The mark was the picture's only holder: a pointer kept to it would dangle.
         mark->sprite->removeFromParent();
+        mark->sprite = nullptr;
+    }
 }

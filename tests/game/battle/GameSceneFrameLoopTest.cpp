@@ -232,7 +232,7 @@ TEST(GameSceneFrameLoop, SweptMarksAreLaidAgainAsNewOnesWouldBe) {
     lay(); // held by its list and its field only
     frames(150);
     ASSERT_FALSE(henJiList->containsObject(held.get()));
-    EXPECT_EQ(held->sprite->getParent(), nullptr);
+    EXPECT_EQ(held->sprite, nullptr) << "a mark let go keeps its picture or points at a freed one";
 
     const long live = engine::Ref::liveCount();
     engine::RefPtr<TankHenji> again = lay();
@@ -249,9 +249,11 @@ TEST(GameSceneFrameLoop, SweptMarksAreLaidAgainAsNewOnesWouldBe) {
     engine::RefPtr<engine::Sprite> reference(engine::Sprite::create("tank6_yin_1.png"));
     layer->addChild(reference.get());
     reference->runAction(engine::FadeOut::create(TankHenji::kFadeSeconds));
+    // The sweep of the last frame lets the mark's picture go: this test holds it to the end.
+    const engine::RefPtr<engine::Sprite> picture(again->sprite);
     for (int frame = 1; frame <= 150; ++frame) {
         frames(1);
-        ASSERT_EQ(again->sprite->getOpacity(), reference->getOpacity()) << "frame " << frame;
+        ASSERT_EQ(picture->getOpacity(), reference->getOpacity()) << "frame " << frame;
         ASSERT_EQ(again->finished, frame == 150) << "frame " << frame;
     }
     EXPECT_FALSE(henJiList->containsObject(again.get()));
