@@ -284,11 +284,17 @@ DelayTime* DelayTime::reverse() const {
 
 Animate* Animate::create(Animation* animation) {
     auto* a = new Animate();
-    a->initWithDuration(animation ? animation->getDuration() : 0.f);
-    a->animation_ = animation;
+    a->initWithAnimation(animation);
+    return autoreleased(a);
+}
+
+void Animate::initWithAnimation(Animation* animation) {
+    initWithDuration(animation ? animation->getDuration() : 0.f);
     if (animation)
         animation->retain();
-    return autoreleased(a);
+    if (animation_)
+        animation_->release();
+    animation_ = animation;
 }
 
 Animate::~Animate() {

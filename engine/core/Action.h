@@ -204,6 +204,8 @@ public:
     void update(float t) override;
 
 protected:
+    // What create does, for actions built on this one.
+    void initWithAnimation(Animation* animation);
     Animation* animation_ = nullptr;  // retained
     SpriteFrame* original_ = nullptr; // retained while running
     int lastFrame_ = -1;

@@ -6,7 +6,7 @@
 // so whatever moves the battle goes through these instead. For every float they give the bits the
 // desktop's C library (GNU libc 2.36 on x86-64, as it runs on a processor with fused multiply-add)
 // has always given the game: every seeded match keeps the result it had, and plays the same in a
-// browser and on a phone.
+// browser.
 //
 // Both are plain IEEE arithmetic with no fused multiply-adds (their source is compiled with
 // contraction off), so no platform's library, processor or compiler has a say.

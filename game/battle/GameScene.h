@@ -24,6 +24,9 @@
 #include "game/objects/ToolsForTank.h"
 #include "game/objects/TrackMarkFade.h"
 
+#include <cstdint>
+#include <map>
+#include <utility>
 #include <vector>
 
 class HRocker;
@@ -68,7 +71,6 @@ public:
                          const char* framePrefix, int frames, bool loop, bool flipX, float scale,
                          float frameDelay);
     void removeTankFireSprite(engine::Node* node);
-    void removeEffectObjectSprite(engine::Node* node, void* effect);
 
     // --- bullet pass ---
     // Boxes hold their centre in origin and their width and height in size; touching overlaps.
@@ -240,4 +242,11 @@ private:
     // The fade of this battle's track marks (stepped by its fader, read by the marks).
     engine::RefPtr<TrackMarkFade> markFade_;
     TrackMarkPool markPool_; // swept marks, laid again by addTrackMark
+    // The effects' animations, one for each kind of effect (by its frames and delay).
+    struct SharedAnimation {
+        uint64_t generation = 0;
+        engine::RefPtr<engine::Animation> animation;
+    };
+    std::map<std::pair<const void*, float>, SharedAnimation> effectAnimations_;
+    engine::Animation* effectAnimation(const char* framePrefix, int frames, float frameDelay);
 };

@@ -34,15 +34,16 @@ const std::vector<std::string>& effectFrameNames(const char* prefix, int frames)
 
 // The frames of an effect's animation as the sheet cache has them: looked up by name once per
 // kind of effect, and again whenever the cache has changed since.
-const std::vector<SpriteFrame*>& effectFrames(const char* prefix, int frames) {
-    struct Found {
-        uint64_t generation = 0;
-        std::vector<SpriteFrame*> frames; // held by the cache while its generation stands
-    };
-    static auto* known = new std::map<std::pair<std::string, int>, Found>();
+struct EffectFrames {
+    uint64_t generation = 0;
+    std::vector<SpriteFrame*> frames; // held by the cache while its generation stands
+};
+
+const EffectFrames& effectFrames(const char* prefix, int frames) {
+    static auto* known = new std::map<std::pair<std::string, int>, EffectFrames>();
     SpriteFrameCache& cache = SpriteFrameCache::instance();
     auto [it, added] = known->try_emplace({prefix, frames});
-    Found& found = it->second;
+    EffectFrames& found = it->second;
     if (added || found.generation != cache.generation()) {
         found.frames.clear();
         // A name the cache lacks is left out (and logged by the cache), as an animation does.
@@ -51,10 +52,46 @@ const std::vector<SpriteFrame*>& effectFrames(const char* prefix, int frames) {
                 found.frames.push_back(frame);
         found.generation = cache.generation();
     }
-    return found.frames;
+    return found;
 }
 
+// An effect's one play of its animation, marking the effect finished in the step its last frame
+// shows: what a sequence of the animation and a call-back did, without a sequence's bookkeeping
+// on every step of every effect.
+class PlayOnce : public Animate {
+public:
+    static PlayOnce* create(Animation* animation, EffectObject* effect) {
+        auto* play = new PlayOnce();
+        play->initWithAnimation(animation);
+        play->effect_ = effect;
+        play->autorelease();
+        return play;
+    }
+    PlayOnce* clone() const override { return create(animation_, effect_); }
+    void step(float dt) override {
+        Animate::step(dt);
+        if (isDone())
+            effect_->finished = true;
+    }
+
+private:
+    EffectObject* effect_ = nullptr; // lives while its sprite runs this
+};
+
 } // namespace
+
+// An animation is only read by the actions that play it, so every effect of one kind shares the
+// battle's one, made again only when the sheet cache has changed since.
+Animation* GameScene::effectAnimation(const char* framePrefix, int frames, float frameDelay) {
+    const EffectFrames& found = effectFrames(framePrefix, frames);
+    SharedAnimation& shared = effectAnimations_[{&found, frameDelay}];
+    if (!shared.animation || shared.generation != found.generation) {
+        shared.animation =
+            RefPtr<Animation>(Animation::createWithSpriteFrames(found.frames, frameDelay));
+        shared.generation = found.generation;
+    }
+    return shared.animation.get();
+}
 
 void GameScene::setHitAnimation(float x, float y, const char* sheetFile, const char* textureFile,
                                 const char* framePrefix, int frames, bool loop, bool flipX,
@@ -72,17 +109,13 @@ void GameScene::setHitAnimation(float x, float y, const char* sheetFile, const c
     sprite->setScale(scale);
 
     SpriteFrameCache::instance().addSpriteFramesWithFile(sheetFile);
-    Animation* animation =
-        Animation::createWithSpriteFrames(effectFrames(framePrefix, frames), frameDelay);
+    Animation* animation = effectAnimation(framePrefix, frames, frameDelay);
 
-    ActionInterval* play = Animate::create(animation);
     if (loop) {
-        sprite->runAction(RepeatForever::create(play));
+        sprite->runAction(RepeatForever::create(Animate::create(animation)));
         return;
     }
-    sprite->runAction(Sequence::create(
-        play,
-        CallFuncND::create([this](Node* n, void* d) { removeEffectObjectSprite(n, d); }, effect)));
+    sprite->runAction(PlayOnce::create(animation, effect));
 }
 
 void GameScene::playSound(const char* file) {
@@ -97,10 +130,6 @@ void GameScene::shakeScreen() {
 
 void GameScene::removeTankFireSprite(Node* node) {
     node->removeFromParent();
-}
-
-void GameScene::removeEffectObjectSprite(Node*, void* effect) {
-    static_cast<EffectObject*>(effect)->finished = true;
 }
 
 void GameScene::addTrackMark(float worldX, float worldY, float rotation, const char* image) {

@@ -126,12 +126,18 @@ void GameScene::passMarks() {
 }
 
 void GameScene::passEffects() {
-    for (const RefPtr<EffectObject>& effect : effectList->snapshot()) {
+    // Removing an effect runs no game code (its actions are stopped, not run), so the list is
+    // walked in place.
+    for (size_t i = 0; i < effectList->count();) {
+        EffectObject* effect = effectList->objectAtIndex(i);
         effect->sprite->setPosition(effect->worldX - offSetX, effect->worldY - offSetY);
-        if (!effect->finished)
+        if (!effect->finished) {
+            ++i;
             continue;
+        }
+        RefPtr<EffectObject> held(effect);
         effect->sprite->removeFromParent();
-        effectList->removeObject(effect.get());
+        effectList->removeObjectAtIndex(i);
         effect->removeFromParent();
     }
 }

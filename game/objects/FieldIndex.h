@@ -19,7 +19,7 @@
 namespace tankparts {
 
 // T has a `sprite` and its place `onScreen` (and its world place `worldX`, `worldY` for place());
-// boxes asked about it are no wider than its picture.
+// boxes asked about it are no wider than its picture and no taller than its picture's larger side.
 template <class T> class FieldIndex {
 public:
     // Indexes the list as its things stand now (call it again whenever they may have moved
@@ -39,12 +39,14 @@ public:
         });
     }
 
-    // Calls f(slot, item) for every indexed thing whose x lies near enough to `box`
-    // for a box no wider than its picture to touch it (slot: its place in the list).
+    // Calls f(slot, item) for every indexed thing whose place lies near enough to `box` for a box
+    // no wider than its picture and no taller than its larger side to touch it (slot: its place in
+    // the list).
     template <class F> void forEachNear(const BoxEdges& box, F&& f) const {
         if (byX_.empty())
             return;
         const double from = box.left - reach_, to = box.right + reach_;
+        const double below = box.bottom - reachY_, above = box.top + reachY_;
         if (unordered_ || !std::isfinite(from) || !std::isfinite(to)) {
             // Edges or places that are not finite numbers: every thing takes the test.
             for (const Entry& e : byX_)
@@ -59,8 +61,12 @@ public:
             else
                 hi = mid;
         }
-        for (size_t i = lo; i < byX_.size() && xOf(i) <= to; ++i)
-            f(byX_[i].slot, byX_[i].item);
+        // Those beyond reach in y are passed over too (a place that is not a number is not).
+        for (size_t i = lo; i < byX_.size() && xOf(i) <= to; ++i) {
+            const double y = byX_[i].item->onScreen.y;
+            if (!(y < below || y > above))
+                f(byX_[i].slot, byX_[i].item);
+        }
     }
 
 private:
@@ -76,7 +82,7 @@ private:
                 byX_.push_back({item, slot++});
         }
         const auto items = list.begin();
-        float widest = 0, last = -INFINITY;
+        float widest = 0, tallest = 0, last = -INFINITY;
         bool inOrder = true, finite = true;
         for (Entry& e : byX_) {
             T* item = items[static_cast<std::ptrdiff_t>(e.slot)];
@@ -86,7 +92,9 @@ private:
             finite = finite & std::isfinite(x);
             inOrder = inOrder & (x >= last);
             last = x;
-            widest = std::max(widest, item->sprite->getContentSize().width);
+            const engine::Size& picture = item->sprite->getContentSize();
+            widest = std::max(widest, picture.width);
+            tallest = std::max(tallest, picture.height);
         }
         unordered_ = !finite;
         if (!inOrder && !unordered_)
@@ -96,6 +104,7 @@ private:
         // No box made from a picture reaches further than half its width from its x; a pixel
         // more covers any rounding of the edges.
         reach_ = double(widest) / 2 + 1;
+        reachY_ = double(std::max(widest, tallest)) / 2 + 1;
     }
 
     struct Entry {
@@ -106,7 +115,7 @@ private:
 
     engine::RefPtr<engine::RefArray<T>> list_; // held, so that a new list is never taken for it
     std::vector<Entry> byX_;
-    double reach_ = 0;
+    double reach_ = 0, reachY_ = 0;
     bool unordered_ = false; // a place that is not a finite number: no order to search
 };
 
