@@ -2,6 +2,15 @@
 // cosine is a rational approximation in float. The constants, the order of the operations and
 // the thresholds are the desktop library's: change one and seeded matches end elsewhere
 // (tests/engine/core/MathsTest.cpp pins the bits).
+//
+// Where they come from (the notices their authors ask to keep):
+// - The sine and cosine follow the single-precision sine and cosine of Arm's optimized-routines,
+//   as the GNU C Library ships them. Copyright (c) 2018 Arm Limited; MIT licence (the same terms
+//   as this game's, LICENSE).
+// - The arc cosine follows fdlibm's, as converted to float by Ian Lance Taylor, Cygnus Support:
+//   Copyright (C) 1993 by Sun Microsystems, Inc. All rights reserved. Developed at SunPro, a Sun
+//   Microsystems, Inc. business. Permission to use, copy, modify, and distribute this software is
+//   freely granted, provided that this notice is preserved.
 #include "engine/core/Maths.h"
 
 #include <array>

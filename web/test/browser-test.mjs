@@ -625,8 +625,10 @@ async function frontPanelsBeforeTheBattlesContent(browser, base) {
 
 // The browser's pictures travel re-encoded (lossless WebP): each one, in both packages, must be
 // pixel for pixel the generator's PNG (native build's res/), as the game decodes it for its
-// textures (premultiplied) and as the file holds it (straight alpha, colour under transparent
-// pixels included, read back through the browser's own decoder and WebGL, nothing premultiplied).
+// textures (premultiplied) and as the file holds it (read back through the browser's own
+// decoder and WebGL, nothing premultiplied on the way): straight alpha with the colour under
+// transparent pixels, or, for a file marked premultiplied, the PNG premultiplied as the engine
+// rounds it.
 async function picturesAreTheGenerators(browser, base) {
   const page = await openPage(browser, `${base}/?mute`);
   await waitFor(page, "the battle's content", () => readQuietly(page, "!!window.vorlaskadeTimes.battleContentIn"), 60000);
@@ -652,7 +654,8 @@ async function picturesAreTheGenerators(browser, base) {
       const text = String.fromCharCode(...bytes.subarray(0, 12));
       if (!(text.startsWith("RIFF") && text.endsWith("WEBP"))) continue;
       const game = JSON.parse(Module.ccall("vorlaskade_decode_picture", "string", ["string"], [file]));
-      const entry = { file: file.slice("/res/".length), game };
+      const marked = String.fromCharCode(...bytes.subarray(30, 34)) === "PMUL";
+      const entry = { file: file.slice("/res/".length), game, marked };
       if (!game.error) entry.premultiplied = await hex(Module.FS.readFile("/tmp/picture.rgba"));
       const bitmap = await createImageBitmap(new Blob([bytes], { type: "image/webp" }),
         { premultiplyAlpha: "none", colorSpaceConversion: "none" });
@@ -686,12 +689,12 @@ async function picturesAreTheGenerators(browser, base) {
     const fault = p.game.error ? `the game cannot decode it (${p.game.error})`
       : p.game.width !== png.width || p.game.height !== png.height ? `${p.game.width} x ${p.game.height}, drawn ${png.width} x ${png.height}`
       : p.premultiplied !== sha(premultiplied) ? "the game's pixels differ"
-      : p.straight !== sha(png.data) ? "the file's straight pixels differ" : "";
+      : p.straight !== sha(p.marked ? premultiplied : png.data) ? `the file's ${p.marked ? "premultiplied" : "straight"} pixels differ` : "";
     if (fault) wrong.push(`${p.file}: ${fault}`);
   }
   check(pictures.length >= 50 && wrong.length === 0,
     "every re-encoded picture of both packages decodes to the generator's pixels, in the game and in the file",
-    `${pictures.length} WebP pictures, ${wrong.length} differ${wrong.length ? ": " + wrong.slice(0, 4).join(" | ") : ""}`);
+    `${pictures.length} WebP pictures (${pictures.filter((p) => p.marked).length} premultiplied), ${wrong.length} differ${wrong.length ? ": " + wrong.slice(0, 4).join(" | ") : ""}`);
   await closeClean(page, "the pictures' check");
 }
 

@@ -155,6 +155,8 @@ bool readWebpHeader(const uint8_t* data, size_t size, ImageHeader& header, std::
     if (std::memcmp(chunk, "VP8X", 4) == 0) {
         header.width = littleEndian24(body + 4) + 1;
         header.height = littleEndian24(body + 7) + 1;
+        // Our own mark, the chunk right after the container's header (decoders skip it).
+        header.premultiplied = size >= 38 && std::memcmp(body + 10, "PMUL", 4) == 0;
         return true;
     }
     if (std::memcmp(chunk, "VP8 ", 4) == 0 && body[3] == 0x9d && body[4] == 0x01 &&
@@ -186,8 +188,8 @@ bool withinLimits(const ImageHeader& h, const ImageLimits& limits, std::string& 
 }
 
 #ifdef VORLASKADE_IMAGE_THROUGH_SDL
-// The surface's pixels as RGBA8, premultiplied, rows packed.
-bool copyPixels(SDL_Surface* loaded, DecodedImage& out, std::string& error) {
+// The surface's pixels as RGBA8, premultiplied (unless they are already), rows packed.
+bool copyPixels(SDL_Surface* loaded, bool premultiplied, DecodedImage& out, std::string& error) {
     // RGBA32 is R, G, B, A in memory order whatever the machine's byte order. A PNG with alpha
     // comes out of the decoder in it already: only other layouts are converted.
     const bool converted = loaded->format->format != SDL_PIXELFORMAT_RGBA32;
@@ -209,7 +211,8 @@ bool copyPixels(SDL_Surface* loaded, DecodedImage& out, std::string& error) {
     SDL_UnlockSurface(rgba);
     if (converted)
         SDL_FreeSurface(rgba);
-    premultiplyAlpha(out.rgba);
+    if (!premultiplied)
+        premultiplyAlpha(out.rgba);
     return true;
 }
 #endif
@@ -424,7 +427,7 @@ bool decodeThroughSdl(const uint8_t* data, size_t size, const ImageHeader& heade
         error = IMG_GetError();
         return false;
     }
-    const bool ok = copyPixels(loaded, out, error);
+    const bool ok = copyPixels(loaded, header.premultiplied, out, error);
     SDL_FreeSurface(loaded);
     return ok;
 }

@@ -32,6 +32,10 @@ struct ImageHeader {
     enum class Format { PNG, JPEG, WEBP } format = Format::PNG;
     uint32_t width = 0;
     uint32_t height = 0;
+    // A WebP whose extended container holds a "PMUL" chunk first (scripts/build-web writes it)
+    // stores its colours premultiplied by alpha already, rounded as premultiplyAlpha rounds:
+    // decoded, it is the texture the straight picture would give, byte for byte.
+    bool premultiplied = false;
 };
 bool readImageHeader(const uint8_t* data, size_t size, ImageHeader& header, std::string& error);
 

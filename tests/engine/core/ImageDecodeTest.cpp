@@ -27,6 +27,13 @@ const std::string kLossyWebp(
     "\x00\x9d\x01\x2a\x05\x00\x03\x00\x01\x40\x26\x25\xa4\x00\x02\x9d\x47\x23\x50\x00\xfe\xf7"
     "\xe1\xfd\x1c\xe1\xfa\x60\x00\x00\x00\x00",
     54);
+// The lossless one in the extended container with the "PMUL" mark: colours premultiplied.
+const std::string kPremultipliedWebp(
+    "\x52\x49\x46\x46\x4a\x00\x00\x00\x57\x45\x42\x50\x56\x50\x38\x58\x0a\x00\x00\x00\x10\x00"
+    "\x00\x00\x04\x00\x00\x02\x00\x00\x50\x4d\x55\x4c\x00\x00\x00\x00\x56\x50\x38\x4c\x24\x00"
+    "\x00\x00\x2f\x04\x80\x00\x10\x27\x30\x32\x23\x33\x32\x02\x82\xa2\xeb\x96\x0b\x7c\xf7\x0e"
+    "\x0a\x01\x20\x40\x3a\x80\x58\xf2\xc7\x0b\x22\xa2\xff\xd1\xe5\x01",
+    82);
 // The smallest picture the game has: 4 x 4, lossless, in 28 bytes.
 const std::string
     kDotWebp("\x52\x49\x46\x46\x14\x00\x00\x00\x57\x45\x42\x50\x56\x50\x38\x4c\x08\x00"
@@ -166,13 +173,15 @@ TEST(ImageDecodeTest, AJpegCutOrDamagedBeforeItsPicturesIsRefusedWithTheDecoders
     }
 }
 
-TEST(ImageDecodeTest, WebpHeadersGiveTheSizeOfEachKindAndACutContainerIsRefused) {
+TEST(ImageDecodeTest, WebpHeadersGiveTheSizeOfEachKindAndTheMarkAndACutContainerIsRefused) {
     struct Case {
         const std::string* bytes;
         uint32_t width, height;
+        bool premultiplied;
     };
-    for (const Case& c : {Case{&kLosslessWebp, 5, 3}, Case{&kExtendedWebp, 5, 3},
-                          Case{&kLossyWebp, 5, 3}, Case{&kDotWebp, 4, 4}}) {
+    for (const Case& c : {Case{&kLosslessWebp, 5, 3, false}, Case{&kExtendedWebp, 5, 3, false},
+                          Case{&kLossyWebp, 5, 3, false}, Case{&kDotWebp, 4, 4, false},
+                          Case{&kPremultipliedWebp, 5, 3, true}}) {
         const std::string* bytes = c.bytes;
         ImageHeader header;
         std::string error;
@@ -182,6 +191,7 @@ TEST(ImageDecodeTest, WebpHeadersGiveTheSizeOfEachKindAndACutContainerIsRefused)
         EXPECT_EQ(header.format, ImageHeader::Format::WEBP);
         EXPECT_EQ(header.width, c.width);
         EXPECT_EQ(header.height, c.height);
+        EXPECT_EQ(header.premultiplied, c.premultiplied);
         // One byte short of what the container says it holds.
         error.clear();
         EXPECT_FALSE(readImageHeader(reinterpret_cast<const uint8_t*>(bytes->data()),
