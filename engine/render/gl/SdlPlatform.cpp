@@ -6,6 +6,7 @@
 #include "engine/core/detail/ImageDecode.h"
 #include "engine/render/gl/detail/DriverPreload.h"
 #include "engine/render/gl/detail/GlRenderer.h"
+#include "engine/render/gl/detail/GlState.h"
 #include "engine/render/gl/detail/StartUpHeap.h"
 
 #include <GLES2/gl2.h>
@@ -225,6 +226,8 @@ void SdlPlatform::finishWarmUp() {
         return;
     warmingUp_.join();
     SDL_GL_MakeCurrent(asWindow(window_), context_);
+    // The warm-up's draws set the context's switches behind the renderer's back.
+    gl::glState().forget();
 }
 
 SdlPlatform::~SdlPlatform() {

@@ -176,7 +176,7 @@ TEST(QuadCutTest, FindsAnImagesTransparentRectangleOnlyWhenItIsOne) {
 
 // ---- whole scenes, cut on the CPU against the stencil ----
 
-class ClipOnCpuTest : public render_test::RenderFixture {
+class ClipOnCpuTest : public render_test::BothGlCallWays {
 protected:
     struct Shot {
         std::unique_ptr<render_test::Image> image;
@@ -245,7 +245,7 @@ Texture* maskTexture(int w, int h, int border) {
     });
 }
 
-TEST_F(ClipOnCpuTest, ClippedScenesLookTheSameCutOnTheCpuAsThroughTheStencil) {
+TEST_P(ClipOnCpuTest, ClippedScenesLookTheSameCutOnTheCpuAsThroughTheStencil) {
     struct Case {
         const char* what;
         float scale;     // design points to pixels
@@ -324,5 +324,8 @@ TEST_F(ClipOnCpuTest, ClippedScenesLookTheSameCutOnTheCpuAsThroughTheStencil) {
         engine::AutoreleasePool::instance().drain();
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(GlCalls, ClipOnCpuTest, ::testing::Values(false, true),
+                         render_test::glCallWayName);
 
 } // namespace

@@ -38,9 +38,12 @@ Sprite* solidSprite(int w, int h, Color4B c, Vec2 pos) {
     return s;
 }
 
-class GlRendererTest : public render_test::RenderFixture {};
+class GlRendererTest : public render_test::BothGlCallWays {};
 
-TEST_F(GlRendererTest, AnchorAndRotationPlaceTheQuad) {
+INSTANTIATE_TEST_SUITE_P(GlCalls, GlRendererTest, ::testing::Values(false, true),
+                         render_test::glCallWayName);
+
+TEST_P(GlRendererTest, AnchorAndRotationPlaceTheQuad) {
     RefPtr<Node> root(Node::create());
     // 40 x 20 anchored at its bottom-left, turned 90 degrees clockwise about that corner: it
     // now hangs down from (50, 60) and covers x 50..70, y 20..60.
@@ -58,7 +61,7 @@ TEST_F(GlRendererTest, AnchorAndRotationPlaceTheQuad) {
     EXPECT_TRUE(near(img->pixel(60, 15), kBlack));
 }
 
-TEST_F(GlRendererTest, OpacityBlendsOverWhatIsBelow) {
+TEST_P(GlRendererTest, OpacityBlendsOverWhatIsBelow) {
     RefPtr<Node> root(Node::create());
     root->addChild(solidSprite(60, 60, Color4B(0, 0, 255, 255), {80, 60}));
     Sprite* top = solidSprite(40, 40, Color4B(255, 255, 255, 255), {80, 60});
@@ -77,7 +80,7 @@ TEST_F(GlRendererTest, OpacityBlendsOverWhatIsBelow) {
     EXPECT_TRUE(near(img->pixel(20, 20), Rgb{64, 64, 64}, 3));
 }
 
-TEST_F(GlRendererTest, ZOrderDecidesWhatIsOnTop) {
+TEST_P(GlRendererTest, ZOrderDecidesWhatIsOnTop) {
     RefPtr<Node> root(Node::create());
     Sprite* red = solidSprite(40, 40, Color4B(255, 0, 0, 255), {60, 60});
     Sprite* green = solidSprite(40, 40, Color4B(0, 255, 0, 255), {80, 60});
@@ -92,7 +95,7 @@ TEST_F(GlRendererTest, ZOrderDecidesWhatIsOnTop) {
     EXPECT_TRUE(near(img->pixel(70, 60), kBlue));
 }
 
-TEST_F(GlRendererTest, InvertedClippingNodeShowsOutsideTheStencilShape) {
+TEST_P(GlRendererTest, InvertedClippingNodeShowsOutsideTheStencilShape) {
     // A rectangular clip holding an inverted disc clip: content shows inside the rectangle but
     // not on the disc. The disc's transparent corners must not count (threshold 0.5).
     RefPtr<Node> root(Node::create());
@@ -120,7 +123,7 @@ TEST_F(GlRendererTest, InvertedClippingNodeShowsOutsideTheStencilShape) {
     EXPECT_EQ(ctx().lastFrameStats().quads, 4u) << "two shapes, the content, the square after";
 }
 
-TEST_F(GlRendererTest, LabelOutlineAndFillColours) {
+TEST_P(GlRendererTest, LabelOutlineAndFillColours) {
     RefPtr<Node> root(Node::create());
     Label* label =
         Label::createWithTTF("H", "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", 64);
@@ -147,7 +150,7 @@ TEST_F(GlRendererTest, LabelOutlineAndFillColours) {
         << "the bar of the H is filled";
 }
 
-TEST_F(GlRendererTest, RotatedSheetFrameIsTurnedBack) {
+TEST_P(GlRendererTest, RotatedSheetFrameIsTurnedBack) {
     // The frame as it should look (20 x 10): left half red, right half blue above, green
     // below. The sheet stores it turned 90 degrees clockwise, 10 wide and 20 high.
     auto original = [](int x, int y) {
@@ -178,7 +181,7 @@ TEST_F(GlRendererTest, RotatedSheetFrameIsTurnedBack) {
     EXPECT_TRUE(near(img->pixel(30, 60), kBlack)) << "nothing of the sheet around it";
 }
 
-TEST_F(GlRendererTest, RadialWipeCoversTheNotYetSweptPart) {
+TEST_P(GlRendererTest, RadialWipeCoversTheNotYetSweptPart) {
     // The captured frame is red; the screen below is blue. After a quarter of the clockwise
     // sweep from twelve o'clock the upper-right quadrant shows blue; after three quarters only
     // the upper-left is still red.
@@ -223,7 +226,7 @@ TEST_F(GlRendererTest, RadialWipeCoversTheNotYetSweptPart) {
     }
 }
 
-TEST_F(GlRendererTest, ViewportShowsTheDesignAreaBetweenBlackBars) {
+TEST_P(GlRendererTest, ViewportShowsTheDesignAreaBetweenBlackBars) {
     // A scene 80 x 120 points wide shown in the 160 x 120 frame: a 40-pixel bar on each side.
     // The frame before filled the whole window white; the bars must not keep any of it.
     Texture* white = solidTexture(4, 4, Color4B::kWhite);
@@ -264,7 +267,7 @@ TEST_F(GlRendererTest, ViewportShowsTheDesignAreaBetweenBlackBars) {
     }
 }
 
-TEST_F(GlRendererTest, SeparateImagesBatchAndChangedPixelsReupload) {
+TEST_P(GlRendererTest, SeparateImagesBatchAndChangedPixelsReupload) {
     RefPtr<Node> root(Node::create());
     Texture* a = solidTexture(8, 8, Color4B(255, 0, 0, 255));
     Texture* b = solidTexture(8, 8, Color4B(0, 255, 0, 255));
@@ -289,7 +292,7 @@ TEST_F(GlRendererTest, SeparateImagesBatchAndChangedPixelsReupload) {
     EXPECT_TRUE(near(img->pixel(14, 4), kGreen));
 }
 
-TEST_F(GlRendererTest, ImagesReplacedForAWholeMatchStayOnOnePage) {
+TEST_P(GlRendererTest, ImagesReplacedForAWholeMatchStayOnOnePage) {
     // Labels and bars re-rendered in new sizes and whole nodes rebuilt, again and again: the
     // atlas reuses the space they give back (packing afresh when it is too broken up), so it
     // never needs a second page and every image still shows its own pixels.
@@ -332,7 +335,7 @@ TEST_F(GlRendererTest, ImagesReplacedForAWholeMatchStayOnOnePage) {
     }
 }
 
-TEST_F(GlRendererTest, TheFirstAtlasPageStartsSmallAndGrowsInPlaceWhenFull) {
+TEST_P(GlRendererTest, TheFirstAtlasPageStartsSmallAndGrowsInPlaceWhenFull) {
     // A first frame needs a fraction of a full page: the first page is made small and grows
     // when full, the images already on it uploaded again, so it stays one page and one draw.
     RefPtr<Node> root(Node::create());
@@ -369,7 +372,7 @@ TEST_F(GlRendererTest, TheFirstAtlasPageStartsSmallAndGrowsInPlaceWhenFull) {
     }
 }
 
-TEST_F(GlRendererTest, OffFrameQuadsAreDroppedAndLargeOpaqueRunsSkipBlending) {
+TEST_P(GlRendererTest, OffFrameQuadsAreDroppedAndLargeOpaqueRunsSkipBlending) {
     RefPtr<Node> root(Node::create());
     // A full-frame opaque ground, a half-transparent square over it, and sprites wholly or
     // partly off the frame.
@@ -414,7 +417,7 @@ TEST_F(GlRendererTest, OffFrameQuadsAreDroppedAndLargeOpaqueRunsSkipBlending) {
     EXPECT_EQ(ctx().lastFrameStats().culledQuads, 2u) << "touching the left edge, past the right";
 }
 
-TEST_F(GlRendererTest, TheAlphaTestShaderIsMadeOnlyForAStencilShapeThatNeedsIt) {
+TEST_P(GlRendererTest, TheAlphaTestShaderIsMadeOnlyForAStencilShapeThatNeedsIt) {
     RefPtr<Node> root(Node::create());
     root->addChild(solidSprite(20, 20, Color4B(255, 0, 0, 255), {20, 20}));
     drawFrame(root.get());
@@ -436,7 +439,7 @@ TEST_F(GlRendererTest, TheAlphaTestShaderIsMadeOnlyForAStencilShapeThatNeedsIt) 
     EXPECT_TRUE(near(img->pixel(20, 20), kRed));
 }
 
-TEST_F(GlRendererTest, WithoutAtlasEveryTextureChangeIsADrawCall) {
+TEST_P(GlRendererTest, WithoutAtlasEveryTextureChangeIsADrawCall) {
     SdlPlatform::Options o = windowOptions();
     o.textureAtlas = false;
     reopen(o);
@@ -456,7 +459,7 @@ TEST_F(GlRendererTest, WithoutAtlasEveryTextureChangeIsADrawCall) {
     EXPECT_TRUE(near(img->pixel(94, 4), kGreen));
 }
 
-TEST_F(GlRendererTest, AWarmUpAsideLeavesTheFirstFrameAsItWouldHaveBeen) {
+TEST_P(GlRendererTest, AWarmUpAsideLeavesTheFirstFrameAsItWouldHaveBeen) {
     // The first frame's kinds of draw: an opaque ground unblended, a half-transparent square.
     auto firstFrame = [this](bool warmUpAside) {
         SdlPlatform::Options o = windowOptions();
@@ -490,7 +493,7 @@ TEST_F(GlRendererTest, AWarmUpAsideLeavesTheFirstFrameAsItWouldHaveBeen) {
     platform_.reset();
 }
 
-TEST_F(GlRendererTest, ScreenshotIsAPngOfTheFrameSize) {
+TEST_P(GlRendererTest, ScreenshotIsAPngOfTheFrameSize) {
     RefPtr<Node> root(Node::create());
     root->addChild(solidSprite(10, 10, Color4B(255, 0, 0, 255), {5, 5}));
     drawFrame(root.get());

@@ -8,6 +8,7 @@
 #include "engine/core/detail/ImageDecode.h"
 #include "engine/render/RenderContext.h"
 #include "engine/render/gl/SdlPlatform.h"
+#include "engine/render/gl/detail/GlState.h"
 #include "tests/support/ScratchDir.h"
 
 #include <SDL2/SDL.h>
@@ -144,5 +145,26 @@ protected:
     testsupport::ScratchDir scratch_{"render-test"};
     std::unique_ptr<engine::SdlPlatform> platform_;
 };
+
+// A fixture whose checks run twice: with every GL call made (as natively), and with the calls
+// that would set what is set already left out (as in a page).
+class BothGlCallWays : public RenderFixture, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override {
+        engine::gl::glState().setSkipsRepeats(GetParam());
+        RenderFixture::SetUp();
+    }
+    void TearDown() override {
+        RenderFixture::TearDown();
+        engine::gl::glState().setSkipsRepeats(kSkipsByDefault);
+    }
+
+private:
+    static inline const bool kSkipsByDefault = engine::gl::glState().skipsRepeats();
+};
+
+inline std::string glCallWayName(const ::testing::TestParamInfo<bool>& info) {
+    return info.param ? "RepeatsLeftOut" : "EveryCall";
+}
 
 } // namespace render_test

@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/detail/ImageDecode.h"
 #include "engine/render/gl/detail/GlCheck.h"
+#include "engine/render/gl/detail/GlState.h"
 
 #include <GLES2/gl2ext.h>
 
@@ -17,14 +18,14 @@ bool CaptureTarget::ensure(int w, int h, GLuint screenFramebuffer) {
         return true;
     release();
     GL_CHECK(glGenTextures(1, &texture_));
-    GL_CHECK(glBindTexture(GL_TEXTURE_2D, texture_));
+    glState().bindTexture(texture_);
     GL_CHECK(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST));
     GL_CHECK(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST));
     GL_CHECK(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE));
     GL_CHECK(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE));
     GL_CHECK(glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr));
     GL_CHECK(glGenFramebuffers(1, &fbo_));
-    GL_CHECK(glBindFramebuffer(GL_FRAMEBUFFER, fbo_));
+    glState().bindFramebuffer(fbo_);
     GL_CHECK(
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture_, 0));
     const char* ext = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
@@ -45,7 +46,7 @@ bool CaptureTarget::ensure(int w, int h, GLuint screenFramebuffer) {
                                            stencil_));
     }
     GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
-    GL_CHECK(glBindFramebuffer(GL_FRAMEBUFFER, screenFramebuffer));
+    glState().bindFramebuffer(screenFramebuffer);
     if (status != GL_FRAMEBUFFER_COMPLETE) {
         logTagged(LogLevel::ERROR, "render", "capture target incomplete (0x%04x)", status);
         release();
@@ -58,9 +59,9 @@ bool CaptureTarget::ensure(int w, int h, GLuint screenFramebuffer) {
 
 void CaptureTarget::release() {
     if (fbo_)
-        glDeleteFramebuffers(1, &fbo_);
+        glState().deleteFramebuffer(fbo_);
     if (texture_)
-        glDeleteTextures(1, &texture_);
+        glState().deleteTexture(texture_);
     if (depthStencil_)
         glDeleteRenderbuffers(1, &depthStencil_);
     if (stencil_)
@@ -105,12 +106,12 @@ std::vector<QuadVertex> radialWipeFan(float w, float h, float swept) {
 bool saveFramebufferPng(GLuint framebuffer, int w, int h, const std::string& pngPath) {
     GLint bound = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
-    GL_CHECK(glBindFramebuffer(GL_FRAMEBUFFER, framebuffer));
+    glState().bindFramebuffer(framebuffer);
     const size_t rowBytes = size_t(w) * 4;
     std::vector<uint8_t> pixels(rowBytes * size_t(h));
     GL_CHECK(glPixelStorei(GL_PACK_ALIGNMENT, 4));
     GL_CHECK(glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data()));
-    GL_CHECK(glBindFramebuffer(GL_FRAMEBUFFER, GLuint(bound)));
+    glState().bindFramebuffer(GLuint(bound));
 
     // GL rows run bottom-up; PNG rows top-down. The screen is opaque.
     std::vector<uint8_t> image(pixels.size());

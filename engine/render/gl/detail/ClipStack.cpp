@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/gl/detail/GlCheck.h"
+#include "engine/render/gl/detail/GlState.h"
 
 #include <utility>
 
@@ -20,10 +21,10 @@ namespace engine::gl {
 
 void ClipStack::applyStencilForContent() {
     if (stencilLevel() == 0) {
-        GL_CHECK(glDisable(GL_STENCIL_TEST));
+        glState().setEnabled(GL_STENCIL_TEST, false);
         return;
     }
-    GL_CHECK(glEnable(GL_STENCIL_TEST));
+    glState().setEnabled(GL_STENCIL_TEST, true);
     GL_CHECK(glStencilFunc(GL_EQUAL, stencilLevel(), 0xFF));
     GL_CHECK(glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP));
 }
@@ -34,15 +35,15 @@ void ClipStack::beginStencilShape(bool inverted, float alphaThreshold) {
     if (parent >= 255)
         logTagged(LogLevel::ERROR, "render", "clipping nested deeper than the stencil allows");
     ++stats_.stencilLayers;
-    GL_CHECK(glEnable(GL_STENCIL_TEST));
-    GL_CHECK(glStencilMask(0xFF));
-    GL_CHECK(glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE));
+    glState().setEnabled(GL_STENCIL_TEST, true);
+    glState().stencilMask(0xFF);
+    glState().colorMask(false);
     if (inverted) {
         if (parent == 0) {
             // The whole frame is the parent's region: raise it by clearing, not drawing.
-            GL_CHECK(glClearStencil(1));
+            glState().clearStencil(1);
             GL_CHECK(glClear(GL_STENCIL_BUFFER_BIT));
-            GL_CHECK(glClearStencil(0));
+            glState().clearStencil(0);
         } else {
             GL_CHECK(glStencilFunc(GL_EQUAL, parent, 0xFF));
             GL_CHECK(glStencilOp(GL_KEEP, GL_KEEP, GL_INCR));
@@ -68,7 +69,7 @@ void ClipStack::beginStencilShape(bool inverted, float alphaThreshold) {
 void ClipStack::endStencilWrites() {
     batch_.flush();
     batch_.usePlainProgram();
-    GL_CHECK(glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE));
+    glState().colorMask(true);
     applyStencilForContent();
 }
 
@@ -86,14 +87,14 @@ void ClipStack::lowerStencilLevel() {
     if (level == 1) {
         // Below the outermost level the stencil is 0 everywhere: a clear restores it without
         // a draw.
-        GL_CHECK(glStencilMask(0xFF));
+        glState().stencilMask(0xFF);
         GL_CHECK(glClear(GL_STENCIL_BUFFER_BIT));
     } else {
-        GL_CHECK(glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE));
+        glState().colorMask(false);
         GL_CHECK(glStencilFunc(GL_EQUAL, level, 0xFF));
         GL_CHECK(glStencilOp(GL_KEEP, GL_KEEP, GL_DECR));
         batch_.coverDesignArea();
-        GL_CHECK(glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE));
+        glState().colorMask(true);
     }
 }
 
@@ -202,8 +203,8 @@ void ClipStack::reset() {
 
 void ClipStack::abandon() {
     reset();
-    GL_CHECK(glDisable(GL_STENCIL_TEST));
-    GL_CHECK(glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE));
+    glState().setEnabled(GL_STENCIL_TEST, false);
+    glState().colorMask(true);
 }
 
 void ClipStack::setAsideForCapture() {

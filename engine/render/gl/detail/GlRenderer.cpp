@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/gl/detail/GlCheck.h"
+#include "engine/render/gl/detail/GlState.h"
 
 #include <algorithm>
 #include <cmath>
@@ -24,6 +25,8 @@ std::unique_ptr<GlRenderer> GlRenderer::create(const Options& options) {
 }
 
 bool GlRenderer::init(const Options& options) {
+    // A new context: none of its state has been set through here yet.
+    glState().forget();
     // The alpha-test build waits for the first stencil shape that needs it.
     plain_ = std::make_unique<SpriteProgram>(false);
     if (!plain_->valid()) {
@@ -125,7 +128,7 @@ void GlRenderer::bindPipeline() {
 }
 
 void GlRenderer::bindFrameState() {
-    GL_CHECK(glEnable(GL_BLEND));
+    glState().setEnabled(GL_BLEND, true);
     blending_ = true;
     setBlend(blend_);
     plain_->use();
@@ -137,16 +140,15 @@ void GlRenderer::setBlend(BlendMode blend) {
     // drawn (screenshots and captured transitions rely on it).
     switch (blend) {
     case BlendMode::PREMULTIPLIED:
-        GL_CHECK(
-            glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA));
+        glState().blendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         break;
     case BlendMode::STRAIGHT:
-        GL_CHECK(glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE,
-                                     GL_ONE_MINUS_SRC_ALPHA));
+        glState().blendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE,
+                                    GL_ONE_MINUS_SRC_ALPHA);
         break;
     case BlendMode::ADDITIVE:
         // Textures are premultiplied, so adding them needs no extra alpha factor.
-        GL_CHECK(glBlendFuncSeparate(GL_ONE, GL_ONE, GL_ONE, GL_ONE_MINUS_SRC_ALPHA));
+        glState().blendFuncSeparate(GL_ONE, GL_ONE, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         break;
     }
 }
@@ -155,10 +157,7 @@ void GlRenderer::setBlending(bool enabled) {
     if (enabled == blending_)
         return;
     blending_ = enabled;
-    if (enabled)
-        GL_CHECK(glEnable(GL_BLEND));
-    else
-        GL_CHECK(glDisable(GL_BLEND));
+    glState().setEnabled(GL_BLEND, enabled);
 }
 
 void GlRenderer::setProjection(float designW, float designH) {
@@ -186,12 +185,13 @@ void GlRenderer::beginFrame(const Size& framePixels, const Size& designPoints) {
     setProjection(designW_, designH_);
     // After the projection, which may bind another program: the plain one is bound for the frame.
     bindPipeline();
-    GL_CHECK(glBindFramebuffer(GL_FRAMEBUFFER, GLuint(defaultFramebuffer_)));
-    GL_CHECK(glDisable(GL_STENCIL_TEST));
-    GL_CHECK(glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE));
-    GL_CHECK(glStencilMask(0xFF));
-    GL_CHECK(glClearColor(0.f, 0.f, 0.f, 1.f));
-    GL_CHECK(glClearStencil(0));
+    GlState& gl = glState();
+    gl.bindFramebuffer(GLuint(defaultFramebuffer_));
+    gl.setEnabled(GL_STENCIL_TEST, false);
+    gl.colorMask(true);
+    gl.stencilMask(0xFF);
+    gl.clearColor(0.f, 0.f, 0.f, 1.f);
+    gl.clearStencil(0);
     // Clearing ignores the viewport: the bars around a scaled scene come out black.
     GL_CHECK(glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT));
     applyScreenViewport();
@@ -208,7 +208,7 @@ void GlRenderer::applyScreenViewport() {
         viewH_ = int(std::lround(viewport_.size.height));
         viewY_ = frameH_ - int(std::lround(viewport_.origin.y)) - viewH_;
     }
-    GL_CHECK(glViewport(viewX_, viewY_, viewW_, viewH_));
+    glState().viewport(viewX_, viewY_, viewW_, viewH_);
 }
 
 void GlRenderer::endFrame() {
@@ -230,7 +230,7 @@ void GlRenderer::endFrame() {
 void GlRenderer::flush() {
     if (quadCount_ == 0)
         return;
-    GL_CHECK(glBindTexture(GL_TEXTURE_2D, batchTexture_));
+    glState().bindTexture(batchTexture_);
     // A fresh store each flush lets the driver hand us new memory instead of waiting for the
     // previous draw to finish reading the old one.
     GL_CHECK(glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(quadCount_ * 4 * sizeof(QuadVertex)),
@@ -397,12 +397,13 @@ void GlRenderer::beginCapture() {
         return;
     capturing_ = true;
     clips_.setAsideForCapture();
-    GL_CHECK(glBindFramebuffer(GL_FRAMEBUFFER, capture_.framebuffer()));
-    GL_CHECK(glViewport(0, 0, frameW_, frameH_));
-    GL_CHECK(glDisable(GL_STENCIL_TEST));
-    GL_CHECK(glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE));
-    GL_CHECK(glStencilMask(0xFF));
-    GL_CHECK(glClearColor(0.f, 0.f, 0.f, 1.f));
+    GlState& gl = glState();
+    gl.bindFramebuffer(capture_.framebuffer());
+    gl.viewport(0, 0, frameW_, frameH_);
+    gl.setEnabled(GL_STENCIL_TEST, false);
+    gl.colorMask(true);
+    gl.stencilMask(0xFF);
+    gl.clearColor(0.f, 0.f, 0.f, 1.f);
     GL_CHECK(glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT));
 }
 
@@ -413,8 +414,8 @@ void GlRenderer::endCapture() {
     clips_.popAll();
     capturing_ = false;
     capture_.setHoldsFrame();
-    GL_CHECK(glBindFramebuffer(GL_FRAMEBUFFER, GLuint(defaultFramebuffer_)));
-    GL_CHECK(glViewport(viewX_, viewY_, viewW_, viewH_));
+    glState().bindFramebuffer(GLuint(defaultFramebuffer_));
+    glState().viewport(viewX_, viewY_, viewW_, viewH_);
     clips_.bringBackAfterCapture();
 }
 
@@ -430,7 +431,7 @@ void GlRenderer::drawCaptureRadial(float sweptFraction) {
     setBlending(true);
 
     const std::vector<QuadVertex> verts = radialWipeFan(designW_, designH_, swept);
-    GL_CHECK(glBindTexture(GL_TEXTURE_2D, capture_.texture()));
+    glState().bindTexture(capture_.texture());
     GL_CHECK(glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(verts.size() * sizeof(QuadVertex)),
                           verts.data(), GL_STREAM_DRAW));
     GL_CHECK(glDrawArrays(GL_TRIANGLE_FAN, 0, GLsizei(verts.size())));

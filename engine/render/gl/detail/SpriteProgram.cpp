@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/gl/detail/GlCheck.h"
+#include "engine/render/gl/detail/GlState.h"
 
 #include <string>
 
@@ -96,17 +97,17 @@ SpriteProgram::SpriteProgram(bool alphaTest) {
     projection_ = glGetUniformLocation(program_, "u_projection");
     sampler_ = glGetUniformLocation(program_, "u_texture");
     threshold_ = glGetUniformLocation(program_, "u_alphaThreshold");
-    GL_CHECK(glUseProgram(program_));
+    glState().useProgram(program_);
     GL_CHECK(glUniform1i(sampler_, 0));
 }
 
 SpriteProgram::~SpriteProgram() {
     if (program_)
-        glDeleteProgram(program_);
+        glState().deleteProgram(program_);
 }
 
 void SpriteProgram::use() const {
-    GL_CHECK(glUseProgram(program_));
+    glState().useProgram(program_);
 }
 
 void SpriteProgram::setProjection(float sx, float sy, float tx, float ty) {
@@ -117,14 +118,14 @@ void SpriteProgram::setProjection(float sx, float sy, float tx, float ty) {
         return;
     projectionSet_ = true;
     projectionValue_ = projection;
-    GL_CHECK(glUseProgram(program_));
+    glState().useProgram(program_);
     GL_CHECK(glUniform4f(projection_, sx, sy, tx, ty));
 }
 
 void SpriteProgram::setAlphaThreshold(float threshold) {
     if (threshold_ < 0)
         return;
-    GL_CHECK(glUseProgram(program_));
+    glState().useProgram(program_);
     GL_CHECK(glUniform1f(threshold_, threshold));
 }
 

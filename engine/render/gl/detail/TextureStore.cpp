@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/gl/detail/GlCheck.h"
+#include "engine/render/gl/detail/GlState.h"
 
 #include <algorithm>
 #include <cstring>
@@ -67,10 +68,10 @@ TextureStore::~TextureStore() {
         e.texture->backendHandle = 0;
         e.texture->backendVersion = 0;
         if (e.ownName)
-            glDeleteTextures(1, &e.ownName);
+            glState().deleteTexture(e.ownName);
     }
     for (Page& p : pages_)
-        glDeleteTextures(1, &p.name);
+        glState().deleteTexture(p.name);
 }
 
 void TextureStore::addPage() {
@@ -84,7 +85,7 @@ void TextureStore::addPage() {
 // The page's texels, left undefined (every slot is uploaded before it is drawn from), and the
 // reserved block.
 void TextureStore::makePageStorage(const Page& page) {
-    GL_CHECK(glBindTexture(GL_TEXTURE_2D, page.name));
+    glState().bindTexture(page.name);
     setSampling();
     GL_CHECK(glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, page.size, page.size, 0, GL_RGBA,
                           GL_UNSIGNED_BYTE, nullptr));
@@ -214,7 +215,7 @@ void TextureStore::uploadOwn(Entry& e, const Texture& texture) {
         flushIfPendingUses(e);
     else
         GL_CHECK(glGenTextures(1, &e.ownName));
-    GL_CHECK(glBindTexture(GL_TEXTURE_2D, e.ownName));
+    glState().bindTexture(e.ownName);
     setSampling();
     GL_CHECK(glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, texture.getPixelsWide(),
                           texture.getPixelsHigh(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
@@ -227,7 +228,7 @@ void TextureStore::uploadPacked(Entry& e, const Texture& texture) {
     const int pw = w + 2 * kPad, ph = h + 2 * kPad;
     if (e.ownName) {
         flushIfPendingUses(e);
-        glDeleteTextures(1, &e.ownName);
+        glState().deleteTexture(e.ownName);
         e.ownName = 0;
     }
     bool inPlace = e.page >= 0 && !e.stale && pw <= e.slot.w && ph <= e.slot.h;
@@ -260,7 +261,7 @@ void TextureStore::uploadPacked(Entry& e, const Texture& texture) {
         std::memcpy(dst + size_t(w + kPad) * 4, line + size_t(w - 1) * 4, 4);
     }
     const Page& page = pages_[size_t(e.page)];
-    GL_CHECK(glBindTexture(GL_TEXTURE_2D, page.name));
+    glState().bindTexture(page.name);
     GL_CHECK(glTexSubImage2D(GL_TEXTURE_2D, 0, e.slot.x, e.slot.y, pw, ph, GL_RGBA,
                              GL_UNSIGNED_BYTE, scratch_.data()));
     float s = float(page.size);
@@ -326,7 +327,7 @@ void TextureStore::textureDestroyed(Texture* texture) {
     Entry& e = entries_[h - 1];
     if (e.ownName) {
         flushIfPendingUses(e);
-        glDeleteTextures(1, &e.ownName);
+        glState().deleteTexture(e.ownName);
     }
     releaseSlot(e);
     e = Entry{};
