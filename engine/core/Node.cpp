@@ -22,10 +22,37 @@ namespace {
 // the order they were added in.
 unsigned long gNextArrival = 0;
 
-// Strong copies of the children so a walk survives removals made by the nodes it visits.
-std::vector<RefPtr<Node>> snapshotOf(const std::vector<Node*>& children) {
-    return {children.begin(), children.end()};
-}
+// Strong copies of the children so a walk survives removals made by the nodes it visits. Most
+// nodes entering or leaving the scene have a child or two (a field object's holder, a sprite),
+// and those are held without a heap allocation.
+class ChildSnapshot {
+public:
+    explicit ChildSnapshot(const std::vector<Node*>& children) : size_(children.size()) {
+        if (size_ > kHeldInline) {
+            heap_.assign(children.begin(), children.end());
+            first_ = heap_.data();
+        } else {
+            std::copy(children.begin(), children.end(), inline_);
+        }
+        for (size_t i = 0; i < size_; ++i)
+            first_[i]->retain();
+    }
+    ~ChildSnapshot() {
+        for (size_t i = 0; i < size_; ++i)
+            first_[i]->release();
+    }
+    ChildSnapshot(const ChildSnapshot&) = delete;
+    ChildSnapshot& operator=(const ChildSnapshot&) = delete;
+    Node* const* begin() const { return first_; }
+    Node* const* end() const { return first_ + size_; }
+
+private:
+    static constexpr size_t kHeldInline = 4;
+    Node* inline_[kHeldInline] = {};
+    std::vector<Node*> heap_;
+    Node** first_ = inline_;
+    size_t size_;
+};
 
 // The drawing walk runs every frame over the whole graph, so it takes plain copies of the child
 // lists on one shared stack instead of strong ones. What keeps them valid: while a walk is under
@@ -241,8 +268,8 @@ void Node::removeChildByTag(int tag, bool cleanup) {
 }
 
 void Node::removeAllChildren() {
-    for (const RefPtr<Node>& child : snapshotOf(children_))
-        removeChild(child.get(), true);
+    for (Node* child : ChildSnapshot(children_))
+        removeChild(child, true);
 }
 
 void Node::removeFromParent() {
@@ -438,26 +465,26 @@ void Node::unscheduleAllCallbacks() {
 
 void Node::onEnter() {
     running_ = true;
-    for (const RefPtr<Node>& child : snapshotOf(children_))
+    for (Node* child : ChildSnapshot(children_))
         if (child->parent_ == this && !child->running_)
             child->onEnter();
 }
 
 void Node::onEnterTransitionDidFinish() {
-    for (const RefPtr<Node>& child : snapshotOf(children_))
+    for (Node* child : ChildSnapshot(children_))
         if (child->parent_ == this)
             child->onEnterTransitionDidFinish();
 }
 
 void Node::onExitTransitionDidStart() {
-    for (const RefPtr<Node>& child : snapshotOf(children_))
+    for (Node* child : ChildSnapshot(children_))
         if (child->parent_ == this)
             child->onExitTransitionDidStart();
 }
 
 void Node::onExit() {
     running_ = false;
-    for (const RefPtr<Node>& child : snapshotOf(children_))
+    for (Node* child : ChildSnapshot(children_))
         if (child->parent_ == this && child->running_)
             child->onExit();
 }
@@ -466,7 +493,7 @@ void Node::cleanup() {
     stopAllActions();
     unscheduleUpdate();
     unscheduleAllCallbacks();
-    for (const RefPtr<Node>& child : snapshotOf(children_))
+    for (Node* child : ChildSnapshot(children_))
         child->cleanup();
 }
 

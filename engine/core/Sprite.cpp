@@ -120,14 +120,20 @@ void Sprite::setTextureRect(const Rect& rect) {
 }
 
 void Sprite::setTextureRect(const Rect& rect, bool rotated, const Size& untrimmedSize) {
+    takeTextureRect(rect, rotated, untrimmedSize);
+    placeQuad();
+}
+
+void Sprite::takeTextureRect(const Rect& rect, bool rotated, const Size& untrimmedSize) {
     rect_ = rect;
     rectRotated_ = rotated;
     coordsValid_ = false;
-    setContentSize(untrimmedSize);
+    // The node's size only: the caller places the quad once everything it depends on is set
+    // (an animation shows a new frame every few steps).
+    Node::setContentSize(untrimmedSize);
     // Centred in the content box; a sheet frame adds its own offset (setSpriteFrame).
     offsetPosition_ = {(untrimmedSize.width - rect.size.width) * 0.5f,
                        (untrimmedSize.height - rect.size.height) * 0.5f};
-    placeQuad();
 }
 
 void Sprite::setContentSize(const Size& size) {
@@ -147,8 +153,9 @@ void Sprite::setSpriteFrame(SpriteFrame* frame) {
     if (!frame)
         return;
     RefPtr<SpriteFrame> keep(frame); // the old frame may be the only owner of the texture
-    texture_ = RefPtr<Texture>(frame->getTexture());
-    setTextureRect(frame->getRect(), frame->isRotated(), frame->getOriginalSize());
+    if (texture_.get() != frame->getTexture())
+        texture_ = RefPtr<Texture>(frame->getTexture());
+    takeTextureRect(frame->getRect(), frame->isRotated(), frame->getOriginalSize());
     offsetPosition_ = offsetPosition_ + frame->getOffset();
     placeQuad();
     frame_ = keep;

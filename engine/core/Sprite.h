@@ -118,6 +118,8 @@ protected:
 private:
     // Where the quad lies in the content box, after any change of region, offset, flip or size.
     void placeQuad();
+    // setTextureRect but for placing the quad.
+    void takeTextureRect(const Rect& rect, bool rotated, const Size& untrimmedSize);
     // The corners' texture coordinates, kept while region, flips and texture stay the same (most
     // sprites show one region frame after frame). A texture whose pixels are replaced may change
     // size, so its version is part of what they were made for.

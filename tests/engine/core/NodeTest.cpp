@@ -278,6 +278,41 @@ TEST_F(NodeTest, EnterAndExitReachTheSubtreeAndLateChildren) {
     EXPECT_EQ(aa->exits, 1);
 }
 
+// A child leaving the scene may take its siblings off with it (and with them their last owner):
+// the parent's walk over its children holds each one until it ends, for a few children as for
+// many.
+TEST_F(NodeTest, AChildTakingItsSiblingsOffAsItLeavesLetsEachLeaveOnce) {
+    struct Leaver : Node {
+        int* exits = nullptr;
+        std::vector<Node*> takesOff;
+        void onExit() override {
+            ++*exits;
+            Node::onExit();
+            for (Node* sibling : takesOff)
+                sibling->removeFromParent();
+            takesOff.clear();
+        }
+    };
+    for (int count : {1, 2, 4, 5, 9}) {
+        SCOPED_TRACE(count);
+        int exits = 0;
+        RefPtr<Node> root(Node::create());
+        std::vector<Leaver*> children;
+        for (int i = 0; i < count; ++i) {
+            auto* child = new Leaver();
+            child->exits = &exits;
+            root->addChild(child);
+            child->release(); // the root is its only owner
+            children.push_back(child);
+        }
+        children.front()->takesOff.assign(children.begin() + 1, children.end());
+        root->onEnter();
+        root->onExit();
+        EXPECT_EQ(exits, count);
+        EXPECT_EQ(root->getChildrenCount(), 1u);
+    }
+}
+
 TEST_F(NodeTest, ChildLookupAndRemovalReleaseTheChild) {
     RefPtr<Node> parent(Node::create());
     Node* tagged = Node::create();
