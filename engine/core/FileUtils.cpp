@@ -199,16 +199,19 @@ FileUtils::FileUtils() : content_(resolveRoot("")) {}
 void FileUtils::setResourceRoot(const std::string& dir) {
     content_ = resolveRoot(dir);
     found_.clear();
+    ++searchGeneration_;
 }
 
 void FileUtils::addSearchPath(const std::string& path) {
     paths_.push_back(path);
     found_.clear();
+    ++searchGeneration_;
 }
 
 void FileUtils::setSearchPaths(const std::vector<std::string>& paths) {
     paths_ = paths;
     found_.clear();
+    ++searchGeneration_;
 }
 
 std::string FileUtils::executableDir() {

@@ -57,6 +57,9 @@ public:
     // Relative names with a ".." component are refused (logged, ""), so content lookups cannot
     // leave the resource tree.
     std::string fullPathForFilename(const std::string& file) const;
+    // Changes whenever the resource root or the search paths do (and names may resolve
+    // elsewhere): whoever keeps what a name resolved to checks it.
+    unsigned long searchGeneration() const { return searchGeneration_; }
     // A probe: unlike fullPathForFilename it does not count as a missing lookup. A name found
     // is kept as fullPathForFilename keeps it.
     bool isFileExist(const std::string& file) const;
@@ -98,6 +101,7 @@ private:
     // Names found so far and where: content does not move while the game runs, and a lookup
     // per sprite per frame would otherwise hit the file system. Cleared when the paths change.
     mutable std::unordered_map<std::string, std::string> found_;
+    unsigned long searchGeneration_ = 0;
     // Each missing name once, in the order first asked.
     mutable std::vector<std::string> missing_;
     mutable std::unordered_set<std::string> missingSet_;

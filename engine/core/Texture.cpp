@@ -99,6 +99,19 @@ TextureCache& TextureCache::instance() {
 }
 
 Texture* TextureCache::addImage(const std::string& file) {
+    const unsigned long generation = FileUtils::instance().searchGeneration();
+    if (auto it = byName_.find(file); it != byName_.end()) {
+        if (it->second.searchGeneration == generation)
+            return it->second.texture;
+        byName_.erase(it);
+    }
+    Texture* texture = addImageByPath(file);
+    if (texture != placeholder_.get())
+        byName_.emplace(file, Named{texture, generation});
+    return texture;
+}
+
+Texture* TextureCache::addImageByPath(const std::string& file) {
     const std::string path = FileUtils::instance().fullPathForFilename(file);
     if (path.empty()) {
         if (std::find(missing_.begin(), missing_.end(), file) == missing_.end()) {
@@ -176,6 +189,7 @@ Texture* TextureCache::placeholder() {
 void TextureCache::removeAll() {
     decodes_->clear();
     byPath_.clear();
+    byName_.clear();
     missing_.clear();
 }
 

@@ -93,10 +93,19 @@ public:
     std::function<void(Texture*)>* onTextureDestroyed = nullptr;
 
 private:
+    // addImage's lookup through the search paths and the textures by path.
+    Texture* addImageByPath(const std::string& file);
     // The pixels of `path`: preloaded when it was, else decoded now.
     bool decodeFor(const std::string& path, detail::DecodedImage& image, std::string& error);
 
     std::unordered_map<std::string, RefPtr<Texture>> byPath_;
+    // The texture each name gave, while the search paths stand: sprites of the same picture are
+    // made many times a frame (bullets, flashes, effects), each asking by name.
+    struct Named {
+        Texture* texture;
+        unsigned long searchGeneration;
+    };
+    std::unordered_map<std::string, Named> byName_;
     std::unique_ptr<detail::ImageDecodeQueue> decodes_;
     std::vector<std::string> missing_;
     RefPtr<Texture> placeholder_;

@@ -49,6 +49,14 @@ const std::string& trackMarkImage(int tankBaseType, int map) {
     return it->second;
 }
 
+// The sound of a hull type's shot (1 to 6), named once rather than for every volley.
+const char* shotSound(int tankBaseType) {
+    static const char* const kSounds[] = {"sound/shot_1.mp3", "sound/shot_2.mp3",
+                                          "sound/shot_3.mp3", "sound/shot_4.mp3",
+                                          "sound/shot_5.mp3", "sound/shot_6.mp3"};
+    return kSounds[tankBaseType - 1];
+}
+
 // Just inside the walls; a bot pushed back turns the other way.
 void keepInsideField(EnemyTankObject* bot) {
     const float gw = groundWidth, gh = groundHeight;
@@ -162,7 +170,7 @@ void GameScene::fireBotVolley(EnemyTankObject* bot) {
     aim.rotation = a;
 
     if (insideScreen(turret) && bot->tankBaseType >= 1 && bot->tankBaseType <= 6)
-        playSound(format("sound/shot_%d.mp3", bot->tankBaseType).c_str());
+        playSound(shotSound(bot->tankBaseType));
 
     battle::fireVolley(battle::volleyFor(battle::Shooter::Bot, bot->bulletsPerShot), aim,
                        [&](const Vec2& at, const Vec2& v, float rotation) {

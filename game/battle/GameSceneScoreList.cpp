@@ -12,6 +12,22 @@
 using namespace engine;
 
 namespace {
+// The row takes its tank's score; false when the tank is gone.
+bool takeTankScore(ScoreListObject* row) {
+    bool found = false;
+    for (EnemyTankObject* bot : *enemyList) {
+        if (bot->tankId == row->tankId) {
+            row->score = bot->score;
+            found = true;
+        }
+    }
+    if (tankHero->tankId == row->tankId) {
+        row->score = tankHero->score;
+        found = true;
+    }
+    return found;
+}
+
 bool beats(const ScoreListObject* other, const ScoreListObject* row) {
     return other->score > row->score || (other->score == row->score && other->tankId > row->tankId);
 }
@@ -21,20 +37,14 @@ void GameScene::updateScoreList() {
     // Every row takes its tank's score and the rows of tanks that are gone leave before any
     // row is ranked: ranking a row against scores that were not yet brought up to date put two
     // rows on the same rank (and left a slot empty) for a frame whenever scores overtook.
-    for (const RefPtr<ScoreListObject>& held : scoreList->snapshot()) {
-        ScoreListObject* row = held.get();
-        bool found = false;
-        for (EnemyTankObject* bot : *enemyList) {
-            if (bot->tankId == row->tankId) {
-                row->score = bot->score;
-                found = true;
-            }
-        }
-        if (tankHero->tankId == row->tankId) {
-            row->score = tankHero->score;
-            found = true;
-        }
-        if (!found) {
+    bool tankGone = false;
+    for (ScoreListObject* row : *scoreList)
+        tankGone = !takeTankScore(row) || tankGone;
+    if (tankGone) {
+        for (const RefPtr<ScoreListObject>& held : scoreList->snapshot()) {
+            ScoreListObject* row = held.get();
+            if (takeTankScore(row))
+                continue;
             row->rowSprite->removeFromParent();
             row->removeFromParent();
             scoreList->removeObject(row);

@@ -33,8 +33,37 @@ engine::Sprite* createDigit(const char* strip, int digit) {
     engine::Texture* texture = engine::TextureCache::instance().addImage(strip);
     const engine::Size size = texture->getContentSize();
     const float cell = size.width * 0.1f;
-    return engine::Sprite::create(strip, engine::Rect(cell * float(digit), 0, cell, size.height));
+    return engine::Sprite::createWithTexture(
+        texture, engine::Rect(cell * float(digit), 0, cell, size.height));
 }
+
+// A hit number rises to its place and fades out on one clock: the move and the fade-out of
+// the same length as one action, where two running side by side stepped every number twice a
+// frame. Each step sets the very position and opacity the two would.
+class RiseAndFade : public engine::MoveTo {
+public:
+    static RiseAndFade* create(float duration, const engine::Vec2& to) {
+        auto* action = new RiseAndFade();
+        action->initWithDuration(duration);
+        action->end_ = to;
+        action->autorelease();
+        return action;
+    }
+    RiseAndFade* clone() const override { return create(duration_, end_); }
+    RiseAndFade* reverse() const override { return clone(); }
+    void startWithTarget(engine::Node* target) override {
+        MoveTo::startWithTarget(target);
+        from_ = target->getOpacity();
+    }
+    void update(float t) override {
+        MoveTo::update(t);
+        if (target_)
+            target_->setOpacity(engine::FadeTo::opacityAt(from_, 0, t));
+    }
+
+private:
+    uint8_t from_ = 255;
+};
 
 } // namespace
 
@@ -143,15 +172,12 @@ void TankObject::setHitNumber(float x, float y, int number, bool onBot) {
         digits = {first};
     }
 
-    // Both actions end in the same frame; the first removal stops the other one.
     for (engine::Sprite* digit : digits) {
         auto remove = [this](engine::Node* node) { RemoveHitNumber(node); };
         digit->runAction(engine::Sequence::create(
-            engine::MoveTo::create(kNumberSeconds,
-                                   engine::Vec2(digit->getPositionX(), sy + kNumberRise)),
+            RiseAndFade::create(kNumberSeconds,
+                                engine::Vec2(digit->getPositionX(), sy + kNumberRise)),
             engine::CallFuncN::create(remove)));
-        digit->runAction(engine::Sequence::create(engine::FadeOut::create(kNumberSeconds),
-                                                  engine::CallFuncN::create(remove)));
     }
 
     auto* minus = engine::Sprite::create("reduce1.png");

@@ -56,7 +56,10 @@ two_runs)
     ! grep -q "^summary:" "$work/second.out" || fail "the second run played"
   done
   # The first stands still while a window on its folder plays a match: not a byte of the save
-  # changes, and the window's log says why.
+  # changes, and the window's log says why. It holds its folder from its start but saves first
+  # when its match begins: on a busy machine that can come after the second runs.
+  for _ in $(seq 600); do [ -f "$work/d/settings.xml" ] && break; sleep 0.1; done
+  [ -f "$work/d/settings.xml" ] || fail "the first run never saved"
   stillRunning "$first" "before it was stopped"
   kill -STOP "$first"
   cp "$work/d/settings.xml" "$work/before.xml"

@@ -76,6 +76,41 @@ TEST_F(TextureTest, DecodesRealSizeWithPremultipliedAlpha) {
     EXPECT_TRUE(lines_.empty());
 }
 
+// A name keeps the texture it gave only while the search paths stand: after they change it
+// is looked up again and may be another file (a skin's folder put in front of the base one).
+TEST_F(TextureTest, ANameResolvesAgainWhenTheSearchPathsChange) {
+    fs::create_directories(dir_ / "base");
+    fs::create_directories(dir_ / "skin");
+    std::string error;
+    ASSERT_TRUE(detail::writePngFile((dir_ / "base" / "hull.png").string(), 2, 2,
+                                     std::vector<uint8_t>(2 * 2 * 4, 255), error));
+    ASSERT_TRUE(detail::writePngFile((dir_ / "skin" / "hull.png").string(), 3, 1,
+                                     std::vector<uint8_t>(3 * 1 * 4, 255), error));
+    FileUtils& files = FileUtils::instance();
+    TextureCache& cache = TextureCache::instance();
+
+    files.setSearchPaths({"base"});
+    Texture* base = cache.addImage("hull.png");
+    EXPECT_EQ(base->getPixelsWide(), 2);
+    EXPECT_EQ(cache.addImage("hull.png"), base);
+
+    files.setSearchPaths({"skin", "base"});
+    Texture* skin = cache.addImage("hull.png");
+    EXPECT_EQ(skin->getPixelsWide(), 3);
+    files.addSearchPath("base");
+    EXPECT_EQ(cache.addImage("hull.png"), skin);
+    files.setResourceRoot((dir_ / "base").string());
+    files.setSearchPaths({});
+    EXPECT_EQ(cache.addImage("hull.png"), base); // the same file again: the same texture
+
+    // Dropped textures are made afresh, never handed out from what was kept.
+    cache.removeAll();
+    Texture* fresh = cache.addImage("hull.png");
+    EXPECT_EQ(fresh->getPixelsWide(), 2);
+    EXPECT_EQ(cache.getTextureForKey("hull.png"), fresh);
+    EXPECT_TRUE(lines_.empty());
+}
+
 TEST_F(TextureTest, MissingOrBrokenImagesGiveThePlaceholderAndOneLogLineEach) {
     std::ofstream(dir_ / "broken.png") << "definitely not a png";
     for (const char* name : {"nowhere.png", "broken.png"}) {

@@ -339,7 +339,7 @@ TEST_P(TankObjectTest, HitNumberDigitsAndPlacement) {
             auto* digit = static_cast<Sprite*>(digits[i]);
             EXPECT_EQ(digit->getTextureRect(), digitCell(strip, c.digits[i]));
             EXPECT_FLOAT_EQ(digit->getPositionY(), 255);
-            EXPECT_EQ(digit->getNumberOfRunningActions(), 2u);
+            EXPECT_EQ(digit->getNumberOfRunningActions(), 1u); // rising and fading at once
             // Only the first digit carries the minus sign.
             EXPECT_EQ(digit->getChildrenCount(), i == 0 ? 1u : 0u);
         }
