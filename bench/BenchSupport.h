@@ -2,6 +2,7 @@
 // when the run ends, and the off-screen 1280 x 720 window a player's screen stands in for.
 #pragma once
 
+#include "desktop/HeadlessMatch.h"
 #include "engine/core/Platform.h"
 #include "engine/render/gl/SdlPlatform.h"
 
@@ -64,6 +65,15 @@ public:
 private:
     std::string path_;
 };
+
+// A match of `seed` on the fresh saved state of `data` (which must outlive the match); the
+// caller adds the platform and what else its figures need.
+inline desktop::MatchOptions seededMatch(unsigned seed, const DataFolder& data) {
+    desktop::MatchOptions options;
+    options.seed = seed;
+    options.dataDir = data.path();
+    return options;
+}
 
 // The machine's one-minute load, printed beside every paired figure: a shared machine drifts.
 inline double loadAverage() {

@@ -44,9 +44,7 @@ int main(int argc, char** argv) {
     const unsigned long warmup = bench::flagValue(argc, argv, "--warmup", 150);
     engine::setLogLevel(engine::LogLevel::ERROR);
     const bench::DataFolder data;
-    desktop::MatchOptions options;
-    options.seed = seed;
-    options.dataDir = data.path();
+    desktop::MatchOptions options = bench::seededMatch(seed, data);
     desktop::HeadlessMatch match(options);
     if (!match.launched()) {
         std::fprintf(stderr, "battle_bench: the game did not launch\n");

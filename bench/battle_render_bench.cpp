@@ -23,9 +23,7 @@ int main(int argc, char** argv) {
     const unsigned long frames = bench::flagValue(argc, argv, "--frames", 900);
     engine::setLogLevel(engine::LogLevel::ERROR);
     const bench::DataFolder data;
-    desktop::MatchOptions options;
-    options.seed = seed;
-    options.dataDir = data.path();
+    desktop::MatchOptions options = bench::seededMatch(seed, data);
     options.makePlatform = bench::offscreenWindow;
     desktop::HeadlessMatch match(options);
     if (!match.launched()) {

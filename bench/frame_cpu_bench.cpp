@@ -67,9 +67,7 @@ int main(int argc, char** argv) {
     }
     engine::setLogLevel(engine::LogLevel::ERROR);
     const bench::DataFolder data;
-    desktop::MatchOptions options;
-    options.seed = seed;
-    options.dataDir = data.path();
+    desktop::MatchOptions options = bench::seededMatch(seed, data);
     engine::SdlPlatform* window = nullptr;
     options.makePlatform = [&]() -> std::unique_ptr<engine::Platform> {
         auto platform = bench::offscreenWindowOfSize(width, height);

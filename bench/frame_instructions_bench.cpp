@@ -53,9 +53,7 @@ int main(int argc, char** argv) {
     }
     engine::setLogLevel(engine::LogLevel::ERROR);
     const bench::DataFolder data;
-    desktop::MatchOptions options;
-    options.seed = seed;
-    options.dataDir = data.path();
+    desktop::MatchOptions options = bench::seededMatch(seed, data);
     engine::HeadlessPlatform* platform = nullptr;
     options.makePlatform = [&platform]() -> std::unique_ptr<engine::Platform> {
         auto made = std::make_unique<engine::HeadlessPlatform>(engine::Size(960, 640));

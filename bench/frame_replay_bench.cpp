@@ -592,9 +592,7 @@ int main(int argc, char** argv) {
     engine::setLogLevel(engine::LogLevel::ERROR);
     const double loadBefore = bench::loadAverage();
     const bench::DataFolder data;
-    desktop::MatchOptions launch;
-    launch.seed = options.seed;
-    launch.dataDir = data.path();
+    desktop::MatchOptions launch = bench::seededMatch(options.seed, data);
     launch.makePlatform = [&options] {
         return bench::offscreenWindowOfSize(options.width, options.height);
     };
